@@ -1,0 +1,288 @@
+#include "ScreenWindowSupport.h"
+
+#include "Application/ApplicationFolders.h"
+#include "Application/ProgramGlobals.h"
+#include "Controls/MenuDescriptor.h"
+#include "Notification/NotificationCenterManager.h"
+
+namespace ScreenWindowTest {
+
+std::wstring Text(const String& text)
+{
+    return text.GetData() ? std::wstring(text.GetData()) : std::wstring();
+}
+
+namespace {
+
+std::wstring TestName()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "_" + info->name() : "unknown";
+    return std::wstring(name.begin(), name.end());
+}
+
+void WriteTextFile(const std::wstring& path, const std::string& text)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+DWORD sLastClick = 0;
+
+} // namespace
+
+// ---- Device ----
+
+Device::Device()
+{
+    SetEnvironmentVariableW(L"TAVIK8_SIM", mState.Path().c_str());
+    mFolder = mState.Path() + L".files";
+    CreateDirectoryW(mFolder.c_str(), nullptr);
+    Reset(Tavik8Sim::Mode::Normal, "1.0.3.0");
+}
+
+Device::~Device()
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((mFolder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            DeleteFileW((mFolder + L"\\" + found.cFileName).c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(mFolder.c_str());
+    SetEnvironmentVariableW(L"TAVIK8_SIM", nullptr);
+}
+
+void Device::Do(const std::function<void(Tavik8Sim::DeviceModel&, Tavik8Sim::TimeUs)>& step)
+{
+    mStore.Update([&](Tavik8Sim::DeviceState& s) {
+        Tavik8Sim::DeviceModel model(s);
+        const Tavik8Sim::TimeUs now = Tavik8Sim::StateStore::WallClockNow();
+        model.Advance(now);
+        step(model, now);
+    });
+}
+
+void Device::Set(const char* key, const std::string& value)
+{
+    Do([&](Tavik8Sim::DeviceModel& m, Tavik8Sim::TimeUs now) { EXPECT_EQ("", m.Set(now, key, value)) << key; });
+}
+
+void Device::Reset(Tavik8Sim::Mode mode, const char* version)
+{
+    Do([&](Tavik8Sim::DeviceModel& m, Tavik8Sim::TimeUs now) {
+        m.Reset(now, mode, version);
+        // Quick replies: the tests wait for the screen, not for the device.
+        m.Set(now, "ack_latency_ms", "0");
+    });
+}
+
+void Device::PowerCycle()
+{
+    Do([](Tavik8Sim::DeviceModel& m, Tavik8Sim::TimeUs now) { m.PowerCycle(now); });
+}
+
+Tavik8Sim::DeviceState Device::State()
+{
+    return mStore.Read();
+}
+
+int64_t Device::Counter(const char* name)
+{
+    const Tavik8Sim::DeviceState state = State();
+    const auto found = state.counters.find(name);
+    return found == state.counters.end() ? 0 : found->second;
+}
+
+std::wstring Device::WriteFirmware(const wchar_t* name, int records, int size, uint32_t seed)
+{
+    const std::wstring path = mFolder + L"\\" + name;
+    WriteTextFile(path, Tavik8Sim::MakeFirmwareText(records, size, seed));
+    return path;
+}
+
+void Device::ExpectImage(const std::wstring& file)
+{
+    Tavik8Sim::Bytes image;
+    ASSERT_TRUE(Tavik8Sim::DecodeFirmwareText(Tavik8SimTest::FileText(file), image));
+    Do([&](Tavik8Sim::DeviceModel& m, Tavik8Sim::TimeUs now) {
+        m.ExpectImage(now, std::string(file.begin(), file.end()), image);
+    });
+}
+
+// ---- The window ----
+
+void ScreenWindowTestBase::SetUp()
+{
+    KX::StartGdiplus(mGdiplusToken);
+    mMfcApp = std::make_unique<KX::MFCFrameworkApp<LApplication>>();
+    ASSERT_TRUE(AfxWinInit(GetModuleHandleW(nullptr), nullptr, nullptr, SW_SHOW));
+    mMfcApp->SetRegistryKey(L"Ostrel Test/Screen");
+    KX::SetModuleInstance(GetModuleHandleW(nullptr));
+    mDevice = std::make_unique<Device>();
+    mFirmware = mDevice->WriteFirmware(L"ZTSeries8.led", 16, 24, 7);
+    mDevice->ExpectImage(mFirmware);
+    KX::LMainControl::SetPauseFunction(nullptr);
+}
+
+void ScreenWindowTestBase::TearDown()
+{
+    KX::LMainControl::SetPauseFunction(nullptr);
+    mScreen = nullptr;
+    if (mApp) {
+        for (int32_t i = mApp->GetRootWindowCount() - 1; i >= 0; --i) {
+            const RCPtr<KX::LRootWindow> window = mApp->GetRootWindow(i);
+            if (window && window->GetOSServices() && IsWindow(window->GetOSServices()->GetHandle()))
+                DestroyWindow(window->GetOSServices()->GetHandle());
+        }
+        mApp->Shutdown();
+        KX::MFCFrameworkApp<LApplication>::sApplication = RCPtr<LApplication>();
+        mApp = nullptr;
+    }
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    RegDeleteKeyW(HKEY_CURRENT_USER,
+                  mMfcApp->GetSectionKeyPath(LApplication::GetUniqueAppName().GetData()).c_str());
+    mMfcApp.reset();
+    AfxWinTerm();
+    KX::LNotificationCenterManager::sInstance = nullptr;
+    mDevice.reset();
+    KX::StopGdiplus(mGdiplusToken);
+}
+
+void ScreenWindowTestBase::Open(const std::wstring& arguments)
+{
+    RCPtr<KX::LControlFactory> factory = KX::LControlFactory::Create(L"TAVIK8 Updater");
+    ASSERT_EQ(S_OK, factory->LoadResources(L"::", 0x0409));
+    RCPtr<KX::LStringTable> strings;
+    factory->GetFrameworkStringTable(strings);
+    const std::wstring commandLine = L"FirmwareUpdater.exe " + arguments;
+    LApplication::Create(mApp, factory, strings, String(commandLine.c_str()));
+    KX::MFCFrameworkApp<LApplication>::sApplication = mApp;
+    ASSERT_EQ(S_OK, mApp->RunApplicationStartup()) << "the run needs no window";
+    // The menu bar's classes that the framework does not have yet are plain
+    // controls here (a class keeps its first registration).
+    for (const wchar_t* className :
+         {L"Framework.MainMenu", L"Framework.ComboMenu", L"Framework.PopupMenu", L"Framework.MenuItem"})
+        factory->RegisterControlCreateFunction(String(className), &KX::LControl::CreateControlOfClass<KX::LControl>);
+
+    ASSERT_EQ(S_OK, mApp->CreateMainWindow(mApp->GetRendererType()));
+    const RCPtr<KX::LRootWindow> root = mApp->GetRootWindow(0);
+    ASSERT_TRUE(root);
+    String name;
+    mApp->GetMainControlName(name);
+    ASSERT_EQ(S_OK, root->SetRootControl(name));
+    mApp->FitMainWindowToRootControl();
+    mScreen = RCPtr<KX::LMainControl>::DynamicCast(root->GetRootControl());
+    ASSERT_TRUE(mScreen);
+    KX::OSWindow* window = mApp->GetMainOSWindow();
+    ASSERT_TRUE(window);
+    window->ShowWindow(SW_SHOW);
+    window->UpdateWindow();
+    mWindow = window->m_hWnd;
+    TestScreen::Activate(mWindow);
+    ASSERT_TRUE(LoopUntil([this]() { return GetActiveWindow() == mWindow && GetFocus() == mWindow; }));
+    // What start-up posted (the engine's first states) is shown.
+    LoopUntil([]() { return false; }, 200);
+}
+
+RCPtr<KX::LControl> ScreenWindowTestBase::Child(const wchar_t* name) const
+{
+    return mScreen ? mScreen->FindChild(String(name)) : RCPtr<KX::LControl>();
+}
+
+std::wstring ScreenWindowTestBase::TextOf(const wchar_t* name) const
+{
+    const RCPtr<KX::LControl> child = Child(name);
+    return child ? Text(child->GetText()) : L"(missing)";
+}
+
+bool ScreenWindowTestBase::Shows(const wchar_t* name) const
+{
+    const RCPtr<KX::LControl> child = Child(name);
+    return child && child->IsVisible(true);
+}
+
+POINT ScreenWindowTestBase::ScreenMiddle(const RCPtr<KX::LControl>& control) const
+{
+    const KX::PointT<double> origin = control->GetRootPosition();
+    POINT point{static_cast<LONG>(origin.x + control->GetRect().width / 2),
+                static_cast<LONG>(origin.y + control->GetRect().height / 2)};
+    ClientToScreen(mWindow, &point);
+    return point;
+}
+
+void ScreenWindowTestBase::ClickAt(const POINT& point)
+{
+    // Two clicks at one place within the double-click time would pair.
+    const DWORD pairing = GetDoubleClickTime() + 50;
+    LoopUntil([pairing]() { return GetTickCount() - sLastClick > pairing; }, pairing + 100);
+    TestScreen::Click(point.x, point.y);
+    sLastClick = GetTickCount();
+}
+
+void ScreenWindowTestBase::Click(const wchar_t* name)
+{
+    const RCPtr<KX::LControl> control = Child(name);
+    ASSERT_TRUE(control) << name;
+    ASSERT_TRUE(control->IsVisible(true)) << name << L" is not shown";
+    ClickAt(ScreenMiddle(control));
+    // The press and the release went through the window (and whatever the
+    // click started, which may block, has run).
+    LoopUntil([this]() { return GetAsyncKeyState(VK_LBUTTON) >= 0; }, 2000);
+    LoopUntil([]() { return false; }, 100);
+}
+
+bool ScreenWindowTestBase::LoopUntil(const std::function<bool()>& condition, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                mQuitSeen = true;
+                continue;
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        LONG idleCount = 0;
+        while (mMfcApp->OnIdle(idleCount++)) {
+        }
+        if (condition())
+            return true;
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+bool ScreenWindowTestBase::LoopUntilText(const wchar_t* label, const std::wstring& text, DWORD timeoutMs)
+{
+    const bool shown = LoopUntil([&]() { return TextOf(label) == text; }, timeoutMs);
+    EXPECT_EQ(text, TextOf(label)) << label;
+    return shown;
+}
+
+void ScreenWindowTestBase::Screenshot(const std::wstring& name)
+{
+    // What the last changes invalidated is painted first.
+    LoopUntil([]() { return false; }, 60);
+    wchar_t number[8];
+    _snwprintf(number, 8, L"%02d_", ++mShot);
+    number[7] = 0;
+    TestScreen::SaveWindowScreenshot(mWindow, L"ScreenWindowTests\\" + TestName(), number + name);
+}
+
+int32_t ScreenWindowTestBase::DeviceState() const
+{
+    const RCPtr<Engine> engine = mApp ? mApp->GetUpdateProcessor()->GetUpdateEngine() : RCPtr<Engine>();
+    return engine ? engine->GetDeviceState() : -1;
+}
+
+} // namespace ScreenWindowTest
