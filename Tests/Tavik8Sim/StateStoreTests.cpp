@@ -173,4 +173,80 @@ TEST(StateStore, AnOwnerThatEndsWritesItsChanges)
     EXPECT_EQ(2, Counter(next.Read(), "a"));
 }
 
+// A state file that is there but cannot be read is never taken for a fresh
+// device: every store reports it (StateFileError, naming the file) and
+// writes nothing over it.
+TEST(StateStore, AStateFileThatCannotBeReadIsReportedAndKept)
+{
+    struct Case
+    {
+        const char* what;
+        bool folder;         // a folder where the file should be: it cannot be opened
+        const char* content; // else the file's bytes
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder in its place", true, "", "cannot be read"},
+        {"an empty file (a write cut short)", false, "", "holds no device state"},
+        {"text that is no device state", false, "mode=update\nversion=1.0.4.4\n", "holds no device state"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempStateFile file;
+        if (c.folder)
+            ASSERT_TRUE(CreateDirectoryW(file.Path().c_str(), nullptr));
+        else
+            ASSERT_TRUE(TestSystem::WriteWholeFile(file.Path(), c.content));
+        StateStore tool(file.Path());
+        StateStore owner(file.Path(), StateStore::Caching::WriteBehind);
+        const auto expectReported = [&](const std::function<void()>& access) {
+            try {
+                access();
+                ADD_FAILURE() << "not reported";
+            } catch (const StateFileError& error) {
+                const std::string text = error.what();
+                EXPECT_NE(std::string::npos, text.find(c.reason)) << text;
+                EXPECT_NE(std::string::npos, text.find(ToUtf8(file.Path()))) << text;
+            }
+        };
+        expectReported([&] { tool.Read(); });
+        expectReported([&] { Count(tool, "a"); });
+        expectReported([&] { Count(owner, "a"); });
+        EXPECT_EQ("", TestSystem::ReadWholeFile(file.Path() + L".transcript"));
+        if (c.folder) {
+            RemoveDirectoryW(file.Path().c_str());
+        } else {
+            EXPECT_EQ(c.content, TestSystem::ReadWholeFile(file.Path())) << "the file was written over";
+        }
+    }
+}
+
+// A side file that cannot be written fails the write; what a write-behind
+// store could not write stays pending and reaches the files, once, when
+// they can be written again.
+TEST(StateStore, ChangesThatCannotBeWrittenAreKeptUntilTheyCanBe)
+{
+    TempStateFile file;
+    const std::wstring transcript = file.Path() + L".transcript";
+    StateStore tool(file.Path());
+    Count(tool, "a");
+    ASSERT_TRUE(DeleteFileW(transcript.c_str()));
+    ASSERT_TRUE(CreateDirectoryW(transcript.c_str(), nullptr));
+
+    EXPECT_THROW(Count(tool, "a"), StateFileError);
+    EXPECT_EQ(1, Counter(tool.Read(), "a")) << "the state was written without its transcript";
+
+    const std::string imageBefore = TestSystem::ReadWholeFile(file.Path() + L".image");
+    StateStore owner(file.Path(), StateStore::Caching::WriteBehind);
+    Count(owner, "b");
+    Count(owner, "b");
+    EXPECT_THROW(owner.Flush(), StateFileError);
+    ASSERT_TRUE(RemoveDirectoryW(transcript.c_str()));
+    owner.Flush();
+    EXPECT_NE(std::string::npos, TestSystem::ReadWholeFile(file.Path()).find("\ncount.b=2\n"));
+    EXPECT_EQ("b 1\nb 2\n", TestSystem::ReadWholeFile(transcript));
+    EXPECT_EQ(imageBefore + "bb", TestSystem::ReadWholeFile(file.Path() + L".image"))
+        << "the image bytes written before the failure were written again, or lost";
+}
+
 } // namespace
