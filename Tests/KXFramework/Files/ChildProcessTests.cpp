@@ -9,6 +9,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ const wchar_t kBytesVariable[] = L"KX_RUNNER_TEST_BYTES";
 const wchar_t kReleaseVariable[] = L"KX_RUNNER_TEST_RELEASE";
 const wchar_t kCodeVariable[] = L"KX_RUNNER_TEST_CODE";
 const wchar_t kNamesVariable[] = L"KX_RUNNER_TEST_NAMES";
+const wchar_t kHandleVariable[] = L"KX_RUNNER_TEST_HANDLE";
 
 // A variable of this process, or nothing when it is not set.
 bool ReadVariable(const std::wstring& name, std::wstring& value)
@@ -110,6 +112,14 @@ TEST(ChildProcessPart, DISABLED_Hangs)
     Sleep(INFINITE);
 }
 
+// Signals the event of the test's handle, should it have been inherited.
+TEST(ChildProcessPart, DISABLED_SignalsAnInheritedEvent)
+{
+    if (!StartedAsAPart())
+        GTEST_SKIP() << "a part of the ChildProcess tests, run in their child";
+    SetEvent(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(std::stoull(Variable(kHandleVariable)))));
+}
+
 // "NAME=value" or "NAME unset" on a line for each name of the list.
 TEST(ChildProcessPart, DISABLED_ReportsItsEnvironment)
 {
@@ -187,6 +197,22 @@ TEST(ChildProcess, CapturesBothStreamsWhole)
     EXPECT_EQ(std::string::npos, run.output.find("errors line")) << "standard error kept apart";
     EXPECT_EQ(std::string::npos, run.errors.find("output line")) << "standard output kept apart";
     EXPECT_NE(std::string::npos, run.output.find("[  PASSED  ] 1 test")) << "the C run-time's text too";
+}
+
+TEST(ChildProcess, ACapturedChildInheritsNoOtherHandle)
+{
+    // Inheriting this program's own standard output, a child would hold the
+    // test run's pipe open for as long as it runs.
+    SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
+    const HANDLE event = CreateEventW(&inheritable, TRUE, FALSE, nullptr);
+    ASSERT_NE(nullptr, event);
+    const std::wstring value = std::to_wstring(reinterpret_cast<uintptr_t>(event));
+    const ChildRun run = TestSystem::RunOwnTest(L"ChildProcessPart.DISABLED_SignalsAnInheritedEvent",
+                                                PartOptions({{kHandleVariable, value}}));
+    ASSERT_TRUE(run.ended) << run;
+    EXPECT_EQ(0u, run.exitCode) << run;
+    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(event, 0)) << "the child had the handle";
+    CloseHandle(event);
 }
 
 TEST(ChildProcess, HandsItsEnvironmentToTheChildAndLeavesThisProcesssAlone)

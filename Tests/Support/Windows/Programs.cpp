@@ -107,42 +107,65 @@ HANDLE InheritableFile(const std::wstring& path, DWORD access, DWORD disposition
                        disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// The child's standard handles while it starts; this process keeps none of
-// them afterwards, so no later child inherits them by chance.
+// The child's standard handles while it starts, and the only handles it
+// inherits: with plain inheritance it would take every inheritable handle of
+// this process too, this program's own standard output among them, and hold
+// the test run's pipe open for as long as it runs. This process keeps none
+// of them afterwards, so no later child inherits them by chance.
 class CaptureHandles
 {
 public:
     CaptureHandles(const std::wstring& outputPath, const std::wstring& errorsPath)
-        : mInput(InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING)),
-          mOutput(InheritableFile(outputPath, GENERIC_WRITE, CREATE_ALWAYS)),
-          mErrors(InheritableFile(errorsPath, GENERIC_WRITE, CREATE_ALWAYS))
+        : mHandles{InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING),
+                   InheritableFile(outputPath, GENERIC_WRITE, CREATE_ALWAYS),
+                   InheritableFile(errorsPath, GENERIC_WRITE, CREATE_ALWAYS)}
     {
     }
     ~CaptureHandles()
     {
-        for (HANDLE handle : {mInput, mOutput, mErrors})
+        if (mAttributesReady)
+            DeleteProcThreadAttributeList(Attributes());
+        for (HANDLE handle : mHandles)
             if (handle != INVALID_HANDLE_VALUE)
                 CloseHandle(handle);
     }
     CaptureHandles(const CaptureHandles&) = delete;
     CaptureHandles& operator=(const CaptureHandles&) = delete;
 
-    bool Valid() const
+    // Fills the start-up record (for EXTENDED_STARTUPINFO_PRESENT); false
+    // when a handle or the inheritance list could not be made.
+    bool HandTo(STARTUPINFOEXW& startup)
     {
-        return mInput != INVALID_HANDLE_VALUE && mOutput != INVALID_HANDLE_VALUE && mErrors != INVALID_HANDLE_VALUE;
-    }
-    void HandTo(STARTUPINFOW& startup) const
-    {
-        startup.dwFlags |= STARTF_USESTDHANDLES;
-        startup.hStdInput = mInput;
-        startup.hStdOutput = mOutput;
-        startup.hStdError = mErrors;
+        for (HANDLE handle : mHandles)
+            if (handle == INVALID_HANDLE_VALUE)
+                return false;
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        mAttributeBytes.resize(size);
+        if (!InitializeProcThreadAttributeList(Attributes(), 1, 0, &size))
+            return false;
+        mAttributesReady = true;
+        if (!UpdateProcThreadAttribute(Attributes(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, mHandles, sizeof(mHandles),
+                                       nullptr, nullptr))
+            return false;
+        startup.StartupInfo.cb = sizeof(startup);
+        startup.StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
+        startup.StartupInfo.hStdInput = mHandles[0];
+        startup.StartupInfo.hStdOutput = mHandles[1];
+        startup.StartupInfo.hStdError = mHandles[2];
+        startup.lpAttributeList = Attributes();
+        return true;
     }
 
 private:
-    HANDLE mInput;
-    HANDLE mOutput;
-    HANDLE mErrors;
+    LPPROC_THREAD_ATTRIBUTE_LIST Attributes()
+    {
+        return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(mAttributeBytes.data());
+    }
+
+    HANDLE mHandles[3]; // input, output, errors
+    std::vector<char> mAttributeBytes;
+    bool mAttributesReady = false;
 };
 
 std::string CapturedText(const std::wstring& path)
@@ -169,12 +192,13 @@ void ChildProcess::Start(const std::wstring& program, const ChildOptions& option
     if (options.captureOutput) {
         mOutputPath = TempPath(L"child-output", L".txt");
         mErrorsPath = TempPath(L"child-errors", L".txt");
-        const CaptureHandles handles(mOutputPath, mErrorsPath);
-        if (handles.Valid()) {
-            handles.HandTo(startup);
+        CaptureHandles handles(mOutputPath, mErrorsPath);
+        STARTUPINFOEXW extended{};
+        extended.StartupInfo = startup;
+        if (handles.HandTo(extended))
             started = CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
-                                     CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup, &process);
-        }
+                                     CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, environment.data(),
+                                     nullptr, &extended.StartupInfo, &process);
     } else {
         // Nothing inherited: Wine hands the child this process's standard
         // handles all the same, as Windows does for a console program.

@@ -37,7 +37,8 @@ struct ChildOptions
     // false: the child writes into this program's standard output and error
     // (its report lands in the test's own log). true: its standard output and
     // standard error each go into a file of their own, read with Output() and
-    // Errors(), and its standard input is empty. Files, not pipes: nothing a
+    // Errors(), its standard input is empty, and it inherits no other handle
+    // of this process. Files, not pipes: nothing a
     // child writes can ever block it, whether or not the test is waiting, and
     // a process that inherits the handles from the child (Wine starts its
     // desktop and services that way) cannot hold a wait for the output's end.
@@ -68,9 +69,8 @@ constexpr UINT kTerminatedExitCode = 0xDEAD;
 // ends a child that still runs (TerminateProcess with kTerminatedExitCode),
 // waits until it is gone, and removes the files of its output; a child that
 // is meant to run to its end is waited for before the object goes. (Besides
-// the process itself, an orphan would hold the test run's output open: every
-// Wine process keeps the Unix standard streams of the process that started
-// it, whatever its Windows handles are, so ctest would wait for it.)
+// the process itself, an orphan that writes into this program's output
+// holds the test run's pipe open, and ctest waits for it.)
 //
 // A second process beside the test, the test program itself:
 //
