@@ -190,7 +190,7 @@ TEST(ChildProcess, CapturesBothStreamsWhole)
     const size_t bytes = 1 << 20;
     const ChildRun run = TestSystem::RunOwnTest(L"ChildProcessPart.DISABLED_WritesBothStreams",
                                                 PartOptions({{kBytesVariable, std::to_wstring(bytes)}}));
-    ASSERT_TRUE(run.ended) << run.exitCode;
+    ASSERT_TRUE(run.ended) << "stopped by a full pipe?";
     EXPECT_EQ(0u, run.exitCode);
     EXPECT_NE(std::string::npos, run.output.find(NumberedLines("output", bytes)));
     EXPECT_NE(std::string::npos, run.errors.find(NumberedLines("errors", bytes)));
@@ -311,10 +311,14 @@ TEST(ChildProcess, AProgramThatCannotStartSaysWhy)
 
 TEST(ChildProcess, AUnixProgramStartsButCannotBeFollowed)
 {
-    const std::wstring name = L"kx-runner-test-" + std::to_wstring(GetCurrentProcessId());
-    const std::wstring file = L"Z:\\tmp\\" + name;
+    // Beside this program, in the build folder: a Z: path, so its Unix path
+    // is the same without the drive.
+    const std::wstring file = TestSystem::ProgramFolder() + L"touched-by-a-unix-program";
+    ASSERT_EQ(0u, file.rfind(L"Z:", 0)) << "the build folder is on drive Z:";
+    std::wstring unixPath = file.substr(2);
+    std::replace(unixPath.begin(), unixPath.end(), L'\\', L'/');
     DeleteFileW(file.c_str());
-    ChildProcess touch(L"Z:\\usr\\bin\\touch", L"/tmp/" + name);
+    ChildProcess touch(L"Z:\\usr\\bin\\touch", L"\"" + unixPath + L"\"");
     ASSERT_TRUE(touch.Started()) << touch.StartError();
     EXPECT_EQ(nullptr, touch.Handle()) << "Wine answers no handle for it";
     EXPECT_FALSE(touch.Running());

@@ -221,7 +221,8 @@ void ChildProcess::Start(const std::wstring& program, const ChildOptions& option
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : mCommandLine(std::move(other.mCommandLine)), mPumpMessages(other.mPumpMessages),
       mStarted(std::exchange(other.mStarted, false)), mProcess(std::exchange(other.mProcess, nullptr)),
-      mStartError(other.mStartError), mOutputPath(std::move(other.mOutputPath)), mErrorsPath(std::move(other.mErrorsPath))
+      mStartError(other.mStartError), mOutputPath(std::move(other.mOutputPath)),
+      mErrorsPath(std::move(other.mErrorsPath))
 {
     other.mOutputPath.clear();
     other.mErrorsPath.clear();
