@@ -5,7 +5,7 @@
 //
 // Measured against the simulated device (a state file of its own, the link at
 // DIN MIDI speed so that a transfer lasts some seconds):
-// 1. start: from CreateProcess of FirmwareUpdater.exe to the first painted
+// 1. start: from the start of FirmwareUpdater.exe to the first painted
 //    update screen (its EXIT button's colour on the screen);
 // 2. transfer: the time of a transfer started with UPDATE FIRMWARE (clicked
 //    through SendInput) with the window, beside a silent run's without one;
@@ -90,17 +90,13 @@ private:
     Tavik8Sim::StateStore mStore;
 };
 
-PROCESS_INFORMATION Launch(const std::wstring& arguments)
+// The program in the background, writing into this program's console.
+TestSystem::ChildProcess Launch(const std::wstring& arguments)
 {
-    const std::wstring program = ProgramPath();
-    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        std::fprintf(stderr, "cannot start %ls (%lu)\n", program.c_str(), GetLastError());
-    return process;
+    TestSystem::ChildProcess program(ProgramPath(), arguments);
+    if (!program.Started())
+        std::fprintf(stderr, "cannot start %ls (%lu)\n", ProgramPath().c_str(), program.StartError());
+    return program;
 }
 
 int Brightness(COLORREF colour)
@@ -185,36 +181,33 @@ void MeasureProgram(Device& device, const std::wstring& firmware, const Tavik8Si
 
     // Without a window: the silent run's transfer.
     device.Prepare(firmware, image);
-    PROCESS_INFORMATION silent = Launch(L"-SILENT -START_UPDATE_AUTOMATICALLY " + fileOption);
-    const TransferCost windowless = FollowTransfer(device, silent.hProcess, records);
-    WaitForSingleObject(silent.hProcess, 60000);
-    CloseHandle(silent.hThread);
-    CloseHandle(silent.hProcess);
+    TransferCost windowless;
+    {
+        TestSystem::ChildProcess silent = Launch(L"-SILENT -START_UPDATE_AUTOMATICALLY " + fileOption);
+        windowless = FollowTransfer(device, silent.Handle(), records);
+        silent.Wait(60000);
+    }
 
     // With the window.
     device.Prepare(firmware, image);
     const double launched = Seconds();
-    PROCESS_INFORMATION run = Launch(fileOption);
+    TestSystem::ChildProcess run = Launch(fileOption);
     HWND window = WaitForScreen(60.0);
     const double firstScreen = Seconds() - launched;
     if (!window) {
         std::printf("the update screen did not show\n");
-        TerminateProcess(run.hProcess, 1);
-        return;
+        return; // the program is ended with its object
     }
     Sleep(1000);
 
     SetForegroundWindow(window);
     ClickAt(ClientPoint(window, kUpdateX, kUpdateY));
-    const TransferCost windowed = FollowTransfer(device, run.hProcess, records);
+    const TransferCost windowed = FollowTransfer(device, run.Handle(), records);
     const int64_t violations = device.Violations();
     Sleep(4000); // the screen waits for the device to come back
     PostMessageW(window, WM_CLOSE, 0, 0);
-    WaitForSingleObject(run.hProcess, 30000);
-    DWORD exitCode = 0;
-    GetExitCodeProcess(run.hProcess, &exitCode);
-    CloseHandle(run.hThread);
-    CloseHandle(run.hProcess);
+    run.Wait(30000);
+    const DWORD exitCode = run.ExitCode();
 
     std::printf("start to the first painted update screen: %.0f ms\n", firstScreen * 1000.0);
     std::printf("transfer of %lld records: %.1f s with the window, %.1f s without\n",

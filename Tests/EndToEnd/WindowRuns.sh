@@ -33,24 +33,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts the updater with these arguments in the background; its exit code
-# lands in $WORK/exit.
+# Starts the updater with these arguments in the background, as the next run
+# (RunChecks.sh): its output, faults and exit code land in $UPDATER_FILES.*.
 start_updater() {
-    rm -f "$WORK/exit"
-    (WINEDEBUG=warn+heap "$REPO/scripts/run" "$@" </dev/null >"$WORK/out" 2>&1; echo $? >"$WORK/exit") &
+    next_run "scripts/run $*"
+    UPDATER_FILES=$RUN_FILES
+    run_updater_as "$UPDATER_FILES" "$@" &
     RUN=$!
 }
-# Waits up to $1 seconds for the updater to end; its exit code. The run's
-# faults are kept.
+# Waits up to $1 seconds for the updater to end; its exit code.
 updater_exit() {
     local i
     for i in $(seq $(($1 * 5))); do
-        [ -s "$WORK/exit" ] && break
+        [ -s "$UPDATER_FILES.exit" ] && break
         sleep 0.2
     done
     RUN=""
-    keep_faults "$WORK/out"
-    cat "$WORK/exit" 2>/dev/null || echo "still running"
+    cat "$UPDATER_FILES.exit" 2>/dev/null || echo "still running"
 }
 # Waits until the status key $1 has value $2, for up to $3 seconds (a
 # status query each time, which takes a second or more on a busy machine).
@@ -94,9 +93,10 @@ update_runs() {
     echo "== no options: the update screen, and the two-step update with the mouse"
     sim reset --version 1.0.3.0 >/dev/null
     sim set "expect_image=$FIRMWARE" wire_bytes_per_s=$DIN_BYTES_PER_S ack_latency_ms=10 >/dev/null
+    verify_device mode=normal version=1.0.3.0 "expect_image=$FIRMWARE" wire_bytes_per_s=$DIN_BYTES_PER_S ack_latency_ms=10
     start_updater
     if ! wait_window 90; then
-        echo "FAIL  no window: $(tr -d '\r' <"$WORK/out" | head -3)"
+        fail "no window within 90 s"
         exit 1
     fi
     wait_button 01_ready $EXIT_BUTTON shown 30
@@ -129,7 +129,7 @@ update_runs() {
     check "EXIT is hidden during the transfer" hidden "$(button_at 03_transfer $EXIT_BUTTON)"
     try_to_close
     check "closing the window during the transfer is refused" yes "$(window_exists && echo yes || echo no)"
-    check "the run goes on" "" "$(cat "$WORK/exit" 2>/dev/null)"
+    check "the run goes on" "" "$(cat "$UPDATER_FILES.exit" 2>/dev/null)"
     check "the transfer went on while they were made" yes \
         "$([ "$(status_value records)" -lt 48 ] 2>/dev/null && echo yes || echo no)"
     link_speed $DIN_BYTES_PER_S
@@ -152,8 +152,9 @@ update_runs() {
     echo "== -START_UPDATE_AUTOMATICALLY: the window opens while the transfer runs"
     sim reset --mode update >/dev/null
     sim set "expect_image=$FIRMWARE" wire_bytes_per_s=$CRAWL_BYTES_PER_S ack_latency_ms=10 >/dev/null
+    verify_device mode=update version=1.0.3.0 "expect_image=$FIRMWARE" wire_bytes_per_s=$CRAWL_BYTES_PER_S
     start_updater -START_UPDATE_AUTOMATICALLY
-    wait_window 90 || echo "FAIL  no window"
+    wait_window 90 || fail "no window within 90 s"
     wait_transfer 90
     wait_button 06_started_automatically $EXIT_BUTTON hidden 30
     try_to_close
@@ -175,9 +176,9 @@ update_runs() {
 # sends, and the debug output.
 other_runs() {
     echo "== a firmware path that ends at a blank: no file, the window says so"
-    sim reset >/dev/null
+    reset_device
     start_updater -SILENT "-ABSOLUTE_FIRMWARE_FILE_PATH=Z:${WORK//\//\\}\\fw dir\\my fw.led"
-    wait_window 90 || echo "FAIL  no window"
+    wait_window 90 || fail "no window within 90 s"
     wait_button 08_no_file $EXIT_BUTTON shown 30
     check "UPDATE FIRMWARE is hidden" hidden "$(button_at 08_no_file $LEFT_BUTTON)"
     check "nothing was sent" 0 "$(status_value records)"
@@ -191,7 +192,9 @@ other_runs() {
     large_path="Z:${WORK//\//\\}\\large.led"
     sim reset --mode update >/dev/null
     sim set "expect_image=$WORK/large.led" wire_bytes_per_s=$CRAWL_BYTES_PER_S >/dev/null
-    WINEDEBUG=warn+heap "$REPO/scripts/run" -SILENT "-ABSOLUTE_FIRMWARE_FILE_PATH=$large_path" </dev/null >"$WORK/first" 2>&1 &
+    verify_device mode=update version=1.0.3.0 "expect_image=$WORK/large.led" wire_bytes_per_s=$CRAWL_BYTES_PER_S
+    next_run "scripts/run -SILENT -ABSOLUTE_FIRMWARE_FILE_PATH=$large_path (the first run)"
+    run_updater_as "$RUN_FILES" -SILENT "-ABSOLUTE_FIRMWARE_FILE_PATH=$large_path" &
     first=$!
     # The second run starts once the first holds the ports: its first record
     # has been acknowledged (given up after 90 s, as for a window).
@@ -214,19 +217,20 @@ other_runs() {
         check "the second run shows its screen with a button to the left" shown \
             "$(button_at 09_second_run $LEFT_BUTTON)"
         try_to_close
+    else
+        fail "the second run: no window within 90 s"
     fi
     check "the second run ends with exit code 0 when its window is closed" 0 "$(updater_exit 30)"
     link_speed $DIN_BYTES_PER_S
     wait $first
     check "the first run: exit code 0" 0 "$?"
-    keep_faults "$WORK/first"
     read_status
     check "the first run: the image arrived whole" "$(image_crc "$WORK/large.led")" "$(value image_crc32)"
     check "the first run: no protocol violation" 0 "$(value violations)"
     check "the second run sent nothing: one handshake" 1 "$(value count.handshakes)"
 
     echo "== debug output as UDP datagrams (-DEBUG_CONSOLE:PORT:HOST) from a run with its window"
-    sim reset >/dev/null
+    reset_device
     port=$((40000 + RANDOM % 20000))
     # The listener says when it is bound, and takes datagrams until it is
     # ended: on a busy machine the program may take most of a minute to send
@@ -243,7 +247,7 @@ while True:
     end=$((SECONDS + 60))
     until [ -e "$WORK/udp_bound" ] || [ "$SECONDS" -ge "$end" ]; do sleep 0.2; done
     start_updater -debug_console:$port:127.0.0.1
-    wait_window 90 || echo "FAIL  no window"
+    wait_window 90 || fail "no window within 90 s"
     sleep 1
     try_to_close
     check "closing the window ends the run with exit code 0" 0 "$(updater_exit 30)"

@@ -426,46 +426,15 @@ namespace {
 
 // Runs tavik8sim.exe (built beside the test programs' folder) with this
 // process's environment, so with the same TAVIK8_SIM; answers its exit code
-// and standard output.
+// (-1 when it did not start or end) and what it wrote, standard output first.
 int RunToolProcess(const std::wstring& arguments, std::string& output)
 {
-    const std::wstring tool = TestSystem::ProgramFolder() + L"..\\Tavik8Sim\\tavik8sim.exe";
-    std::wstring commandLine = L"\"" + tool + L"\" " + arguments;
-
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
-        return -1;
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION process{};
-    std::vector<wchar_t> mutableLine(commandLine.begin(), commandLine.end());
-    mutableLine.push_back(0);
-    BOOL started = CreateProcessW(tool.c_str(), mutableLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                  nullptr, nullptr, &startup, &process);
-    CloseHandle(writeEnd);
-    if (!started) {
-        CloseHandle(readEnd);
-        return -1;
-    }
-    char buffer[4096];
-    DWORD got = 0;
-    output.clear();
-    while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        output.append(buffer, got);
-    CloseHandle(readEnd);
-    WaitForSingleObject(process.hProcess, 60000);
-    DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    return static_cast<int>(code);
+    TestSystem::ChildOptions options;
+    options.captureOutput = true;
+    const TestSystem::ChildRun run =
+        TestSystem::RunChild(TestSystem::ProgramFolder() + L"..\\Tavik8Sim\\tavik8sim.exe", arguments, options);
+    output = run.output + run.errors;
+    return run.ended ? static_cast<int>(run.exitCode) : -1;
 }
 
 TEST_F(WinmmTest, TheToolInAnotherProcessDrivesTheSameDevice)

@@ -15,7 +15,6 @@
 #include <mmsystem.h>
 
 #include <string>
-#include <vector>
 
 using namespace Tavik8Sim;
 using namespace Tavik8SimTest;
@@ -52,37 +51,14 @@ TEST(WinmmChild, Run)
 }
 
 // This test program, started again in the given role with this process's
-// environment (so with the same TAVIK8_SIM).
-PROCESS_INFORMATION StartChild(const wchar_t* role)
+// environment (so with the same TAVIK8_SIM), in the background; its report
+// is captured, for the failure messages.
+TestSystem::ChildProcess StartChild(const wchar_t* role)
 {
-    const std::wstring self = TestSystem::ProgramPath();
-    std::wstring commandLine = L"\"" + self + L"\" --gtest_filter=WinmmChild.Run";
-    std::vector<wchar_t> mutableLine(commandLine.begin(), commandLine.end());
-    mutableLine.push_back(0);
-    SetEnvironmentVariableW(kChildVariable, role);
-    // The child's report stays out of this program's output.
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                             OPEN_EXISTING, 0, nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nul;
-    startup.hStdOutput = nul;
-    startup.hStdError = nul;
-    PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(self.c_str(), mutableLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                        nullptr, &startup, &process);
-    CloseHandle(nul);
-    SetEnvironmentVariableW(kChildVariable, nullptr);
-    EXPECT_TRUE(started);
-    return started ? process : PROCESS_INFORMATION{};
-}
-
-void Finish(PROCESS_INFORMATION& process)
-{
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
+    TestSystem::ChildOptions options;
+    options.environment = {{kChildVariable, role}};
+    options.captureOutput = true;
+    return TestSystem::StartOwnTest(L"WinmmChild.Run", options);
 }
 
 class WinmmProcess : public ::testing::Test
@@ -110,29 +86,24 @@ protected:
 
 TEST_F(WinmmProcess, AProgramThatEndsWithItsPortsOpenLeavesTheStateOnDisk)
 {
-    PROCESS_INFORMATION child = StartChild(L"exit");
-    ASSERT_TRUE(child.hProcess);
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(child.hProcess, 60000));
-    DWORD code = 1;
-    GetExitCodeProcess(child.hProcess, &code);
-    Finish(child);
-    EXPECT_EQ(0u, code);
+    TestSystem::ChildProcess child = StartChild(L"exit");
+    ASSERT_TRUE(child.Started()) << child.StartError();
+    ASSERT_TRUE(child.Wait(60000)) << child.Result();
+    EXPECT_EQ(0u, child.ExitCode()) << child.Result();
     ExpectTheRequestWasKept();
 }
 
 TEST_F(WinmmProcess, AKilledProgramLeavesWhatItWroteBehindOnDisk)
 {
-    PROCESS_INFORMATION child = StartChild(L"wait");
-    ASSERT_TRUE(child.hProcess);
+    TestSystem::ChildProcess child = StartChild(L"wait");
+    ASSERT_TRUE(child.Started()) << child.StartError();
     // Only the periodic write brings the request to the file: nobody asks
     // the child for the state until it is dead.
     const DWORD start = GetTickCount();
     while (TestSystem::ReadWholeFile(file.Path()).find("\ncount.identity_requests=1\n") == std::string::npos &&
-           GetTickCount() - start < 30000 && WaitForSingleObject(child.hProcess, 5) == WAIT_TIMEOUT) {
+           GetTickCount() - start < 30000 && !child.Wait(5)) {
     }
-    TerminateProcess(child.hProcess, 3);
-    WaitForSingleObject(child.hProcess, 60000);
-    Finish(child);
+    ASSERT_TRUE(child.Terminate(3)) << child.Result();
     // The dead owner does not keep the state from anyone.
     ExpectTheRequestWasKept();
     const int64_t epoch = store.Read().powerEpoch;
@@ -142,14 +113,13 @@ TEST_F(WinmmProcess, AKilledProgramLeavesWhatItWroteBehindOnDisk)
 
 TEST_F(WinmmProcess, APortHeldByAnotherProgramIsRefusedUntilThatProgramEnds)
 {
-    PROCESS_INFORMATION child = StartChild(L"wait");
-    ASSERT_TRUE(child.hProcess);
+    TestSystem::ChildProcess child = StartChild(L"wait");
+    ASSERT_TRUE(child.Started()) << child.StartError();
     // The child holds output 0 once the device's state says so.
     const DWORD start = GetTickCount();
-    while (store.Read().openPorts.empty() && GetTickCount() - start < 30000 &&
-           WaitForSingleObject(child.hProcess, 5) == WAIT_TIMEOUT) {
+    while (store.Read().openPorts.empty() && GetTickCount() - start < 30000 && !child.Wait(5)) {
     }
-    ASSERT_EQ(1u, store.Read().openPorts.size());
+    ASSERT_EQ(1u, store.Read().openPorts.size()) << child.Result();
 
     HMIDIOUT out = nullptr;
     EXPECT_EQ(MMSYSERR_ALLOCATED, midiOutOpen(&out, 0, 0, 0, CALLBACK_NULL)) << "held by the other program";
@@ -159,9 +129,7 @@ TEST_F(WinmmProcess, APortHeldByAnotherProgramIsRefusedUntilThatProgramEnds)
     EXPECT_EQ(MMSYSERR_NOERROR, midiInClose(in));
     EXPECT_EQ(1, store.Read().counters["identity_requests"]) << "the refusal disturbed nothing";
 
-    TerminateProcess(child.hProcess, 3);
-    WaitForSingleObject(child.hProcess, 60000);
-    Finish(child);
+    ASSERT_TRUE(child.Terminate(3)) << child.Result();
     ASSERT_EQ(MMSYSERR_NOERROR, midiOutOpen(&out, 0, 0, 0, CALLBACK_NULL)) << "free once its holder has ended";
     EXPECT_EQ(MMSYSERR_NOERROR, midiOutClose(out));
     EXPECT_TRUE(store.Read().openPorts.empty());

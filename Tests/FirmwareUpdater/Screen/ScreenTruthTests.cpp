@@ -3,6 +3,7 @@
 // be sent (chosen through the File menu or given on the command line) or is
 // missing, and the pointer leaving the window.
 #include "Support/UpdateScreen/ScreenWindowSupport.h"
+#include "Support/Windows/Programs.h"
 
 #include "Application/RootWindow.h"
 
@@ -137,17 +138,9 @@ INSTANTIATE_TEST_SUITE_P(Unsendable, FileGiven, ::testing::ValuesIn(kCommandLine
 // when the pointer is over it.
 void MovePointerOnTheDisplay(int x, int y)
 {
-    const std::wstring command = L"/usr/bin/xdotool mousemove " + std::to_wstring(x) + L" " + std::to_wstring(y);
-    std::vector<wchar_t> line(command.begin(), command.end());
-    line.push_back(0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(L"Z:\\usr\\bin\\xdotool", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &process))
-        << "xdotool runs";
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    const TestSystem::ChildRun run =
+        TestSystem::RunChild(L"Z:\\usr\\bin\\xdotool", L"mousemove " + std::to_wstring(x) + L" " + std::to_wstring(y));
+    ASSERT_TRUE(run.started) << "xdotool runs";
 }
 
 TEST_F(ScreenTruth, LeavingTheWindowEndsTheHover)

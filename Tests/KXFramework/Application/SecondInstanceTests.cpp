@@ -36,56 +36,15 @@ TEST(SecondInstanceProcess, HandsItsCommandLineToTheRunningInstance)
     KX::SetStartupErrorBoxFunction(nullptr);
 }
 
-class SecondProcess
+// This program started as the second process with the option, in the
+// background; its report is captured, for the failure messages.
+TestSystem::ChildProcess StartSecondProcess(const wchar_t* option)
 {
-public:
-    // Starts this program as the second process with the command line.
-    explicit SecondProcess(std::wstring commandLine)
-    {
-        SetEnvironmentVariableW(kChildVariable, L"1");
-        SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-        mNul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdOutput = mNul;
-        startup.hStdError = mNul;
-        mStarted = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                  &mProcess) != FALSE;
-        SetEnvironmentVariableW(kChildVariable, nullptr);
-    }
-    ~SecondProcess()
-    {
-        if (mStarted) {
-            // Never left behind.
-            if (WaitForSingleObject(mProcess.hProcess, 0) == WAIT_TIMEOUT)
-                TerminateProcess(mProcess.hProcess, 99);
-            WaitForSingleObject(mProcess.hProcess, 5000);
-            CloseHandle(mProcess.hThread);
-            CloseHandle(mProcess.hProcess);
-        }
-        if (mNul != INVALID_HANDLE_VALUE)
-            CloseHandle(mNul);
-    }
-
-    bool Started() const { return mStarted; }
-    bool Ended() const { return WaitForSingleObject(mProcess.hProcess, 0) == WAIT_OBJECT_0; }
-    DWORD ExitCode() const
-    {
-        DWORD code = 0;
-        GetExitCodeProcess(mProcess.hProcess, &code);
-        return code;
-    }
-
-private:
-    PROCESS_INFORMATION mProcess{};
-    HANDLE mNul = INVALID_HANDLE_VALUE;
-    bool mStarted = false;
-};
-
-std::wstring ChildCommandLine(const wchar_t* option)
-{
-    return L"\"" + TestSystem::ProgramPath() + L"\" --gtest_filter=SecondInstanceProcess.* " + option;
+    TestSystem::ChildOptions options;
+    options.environment = {{kChildVariable, L"1"}};
+    options.captureOutput = true;
+    const std::wstring arguments = std::wstring(L"--gtest_filter=SecondInstanceProcess.* ") + option;
+    return TestSystem::ChildProcess(TestSystem::ProgramPath(), arguments, options);
 }
 
 TEST_F(SecondInstanceTest, TheCommandLineArrivesWhileTheWindowIsEnabledAndOnlyThen)
@@ -97,13 +56,15 @@ TEST_F(SecondInstanceTest, TheCommandLineArrivesWhileTheWindowIsEnabledAndOnlyTh
     ASSERT_NE(nullptr, window);
     HWND handle = window->m_hWnd;
 
-    const std::wstring commandLine = ChildCommandLine(L"-ABSOLUTE_FIRMWARE_FILE_PATH=\"C:\\fw dir\\\u00E9t\u00E9.led\"");
+    std::wstring commandLine;
     {
-        SecondProcess second(commandLine);
-        ASSERT_TRUE(second.Started());
+        TestSystem::ChildProcess second =
+            StartSecondProcess(L"-ABSOLUTE_FIRMWARE_FILE_PATH=\"C:\\fw dir\\\u00E9t\u00E9.led\"");
+        ASSERT_TRUE(second.Started()) << second.StartError();
+        commandLine = second.CommandLine();
         // The first instance answers the hand-over from its message loop.
-        ASSERT_TRUE(LoopUntil([&]() { return second.Ended(); }, 30000));
-        EXPECT_EQ(0u, second.ExitCode());
+        ASSERT_TRUE(LoopUntil([&]() { return !second.Running(); }, 30000)) << second.Result();
+        EXPECT_EQ(0u, second.ExitCode()) << second.Result();
     }
     ASSERT_EQ(1u, mApp->mCommandLines.size());
     EXPECT_EQ(String(commandLine.c_str()), mApp->mCommandLines[0]);
@@ -112,10 +73,10 @@ TEST_F(SecondInstanceTest, TheCommandLineArrivesWhileTheWindowIsEnabledAndOnlyTh
     // A disabled window (a modal loop runs) takes nothing.
     EnableWindow(handle, FALSE);
     {
-        SecondProcess second(ChildCommandLine(L"-SILENT"));
-        ASSERT_TRUE(second.Started());
-        ASSERT_TRUE(LoopUntil([&]() { return second.Ended(); }, 30000));
-        EXPECT_EQ(0u, second.ExitCode());
+        TestSystem::ChildProcess second = StartSecondProcess(L"-SILENT");
+        ASSERT_TRUE(second.Started()) << second.StartError();
+        ASSERT_TRUE(LoopUntil([&]() { return !second.Running(); }, 30000)) << second.Result();
+        EXPECT_EQ(0u, second.ExitCode()) << second.Result();
     }
     EXPECT_EQ(1u, mApp->mCommandLines.size());
     EnableWindow(handle, TRUE);
