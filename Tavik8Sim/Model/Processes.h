@@ -1,8 +1,7 @@
 // Processes of the simulation as other processes see them: a process is
 // named by its identifier and its start time together, because an ended
-// process's identifier is given to a new one sooner or later (Wine reuses
-// them once a few hundred have ended), and a record that outlives its
-// process must not be taken for the new one's.
+// process's identifier is given to a new one sooner or later, and a record
+// that outlives its process must not be taken for the new one's.
 #pragma once
 
 #include <cstdint>
