@@ -1,5 +1,7 @@
 #include "Model/StateStore.h"
 
+#include "Model/Processes.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -64,45 +66,50 @@ bool ReadWholeFile(const std::wstring& path, std::string& content)
         return false;
     char buffer[65536];
     DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    bool read = true;
+    while ((read = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != FALSE) && got > 0)
         content.append(buffer, got);
     CloseHandle(file);
-    return true;
+    return read;
 }
 
 namespace {
 
-void WriteFileData(const std::wstring& path, const void* data, size_t size, bool append)
+// Whether the error of a failed open means that there is no such file (as
+// opposed to one that is there but cannot be opened).
+bool IsMissing(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+std::string ErrorText(const char* what, DWORD error)
+{
+    return std::string(what) + " (error " + std::to_string(error) + ")";
+}
+
+// Writes the bytes (appended or replacing the file); an empty answer, or why not.
+std::string WriteFileData(const std::wstring& path, const void* data, size_t size, bool append)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return;
+        return ErrorText("cannot be opened for writing", GetLastError());
     if (append)
         SetFilePointer(file, 0, nullptr, FILE_END);
     const char* bytes = static_cast<const char*>(data);
+    std::string problem;
     while (size > 0) {
         DWORD written = 0;
         DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1u << 20));
-        if (!WriteFile(file, bytes, chunk, &written, nullptr) || written == 0)
+        if (!WriteFile(file, bytes, chunk, &written, nullptr) || written == 0) {
+            problem = ErrorText("cannot be written", GetLastError());
             break;
+        }
         bytes += written;
         size -= written;
     }
     CloseHandle(file);
-}
-
-// True while the process runs (or cannot be asked: then it is assumed to).
-bool IsProcessRunning(DWORD processId)
-{
-    if (processId == GetCurrentProcessId())
-        return true;
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
-    if (!process)
-        return GetLastError() == ERROR_ACCESS_DENIED;
-    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-    CloseHandle(process);
-    return running;
+    return problem;
 }
 
 void SignalRelease(DWORD processId, int64_t keeperId)
@@ -131,7 +138,8 @@ const size_t kMaxPendingBytes = 1u << 20;
 } // namespace
 
 // Lives in the named section: every field is written under the named mutex.
-// A store is named by its process and its address in that process.
+// A store is named by its process (identifier and start time) and its
+// address in that process.
 struct StateStore::Shared
 {
     volatile LONG64 generation;     // grows with every write of the files
@@ -142,6 +150,8 @@ struct StateStore::Shared
     volatile LONG requestProcess;
     volatile LONG64 ownerKeeper;    // the keeper that serves the owner (0: none)
     volatile LONG64 requestKeeper;
+    volatile LONG64 ownerStart;     // the owner's process's start time
+    volatile LONG64 requestStart;
 };
 
 namespace {
@@ -187,8 +197,9 @@ private:
 
 // The named mutex, held once no other store owns the state. An owner is
 // asked to release it and hands it over to the asking store, which holds it
-// until the access ends (so that a busy owner cannot take it straight back);
-// an owner whose process has ended, or that does not answer in time, loses it.
+// until the access ends (so that a busy owner cannot take it straight back).
+// The access waits for an owner as long as the owner's process runs; one
+// whose process has ended loses the state.
 class StateStore::Access
 {
 public:
@@ -198,11 +209,11 @@ public:
         if (!shared)
             return;
         const bool ownedBefore = store.Owns();
-        const ULONGLONG deadline = GetTickCount64() + kReleaseTimeoutMs;
         for (;;) {
-            const DWORD owner = static_cast<DWORD>(shared->ownerProcess);
+            const ProcessIdentity owner{static_cast<uint32_t>(shared->ownerProcess),
+                                        static_cast<int64_t>(shared->ownerStart)};
             const int64_t ownerKeeper = shared->ownerKeeper;
-            if (owner == 0) {
+            if (owner.id == 0) {
                 shared->releaseRequested = 0; // whoever asked is no longer waiting for an owner
                 return;
             }
@@ -210,19 +221,17 @@ public:
                 mHandedOver = !ownedBefore;
                 return;
             }
-            if (!IsProcessRunning(owner) || GetTickCount64() >= deadline) {
-                shared->ownerProcess = 0;
-                shared->ownerStore = 0;
-                shared->ownerKeeper = 0;
-                shared->releaseRequested = 0;
+            if (!IsProcessRunning(owner)) {
+                TakeFromEndedOwner();
                 return;
             }
-            shared->requestProcess = static_cast<LONG>(GetCurrentProcessId());
+            shared->requestProcess = static_cast<LONG>(ThisProcess().id);
+            shared->requestStart = ThisProcess().start;
             shared->requestStore = StoreId(&store);
             shared->requestKeeper = store.mKeeperId;
             shared->releaseRequested = 1;
             mLock.Unlock();
-            SignalRelease(owner, ownerKeeper);
+            SignalRelease(owner.id, ownerKeeper);
             WaitForSingleObject(static_cast<HANDLE>(store.mReleased), 5);
             mLock.Relock();
         }
@@ -232,9 +241,7 @@ public:
     {
         if (!mHandedOver)
             return;
-        mStore.mShared->ownerProcess = 0;
-        mStore.mShared->ownerStore = 0;
-        mStore.mShared->ownerKeeper = 0;
+        mStore.ClearOwner();
         // A store that asked meanwhile asks again (it looks every few ms).
         mStore.mShared->releaseRequested = 0;
         mLock.Unlock();
@@ -249,6 +256,17 @@ public:
     void KeepOwnership() { mHandedOver = false; }
 
 private:
+    // What the ended owner had not written is gone. The generation grows as
+    // if it had written, so that a copy of the state held anywhere is loaded
+    // again before it is changed or written: only the files stand.
+    void TakeFromEndedOwner()
+    {
+        Shared* shared = mStore.mShared;
+        mStore.ClearOwner();
+        shared->releaseRequested = 0;
+        shared->generation = shared->generation + 1;
+    }
+
     StateStore& mStore;
     Lock mLock;
     bool mHandedOver = false;
@@ -288,8 +306,16 @@ StateStore::~StateStore()
 
 bool StateStore::Owns() const
 {
-    return mShared && static_cast<DWORD>(mShared->ownerProcess) == GetCurrentProcessId() &&
-           mShared->ownerStore == StoreId(this);
+    return mShared && static_cast<uint32_t>(mShared->ownerProcess) == ThisProcess().id &&
+           mShared->ownerStart == ThisProcess().start && mShared->ownerStore == StoreId(this);
+}
+
+void StateStore::ClearOwner()
+{
+    mShared->ownerProcess = 0;
+    mShared->ownerStart = 0;
+    mShared->ownerStore = 0;
+    mShared->ownerKeeper = 0;
 }
 
 bool StateStore::TakeOwnership()
@@ -300,17 +326,16 @@ bool StateStore::TakeOwnership()
     if (!mHaveCache || mShared->generation != mGeneration) {
         // Someone else wrote the files: they are the state now, and whatever
         // this store still held belongs to a state that has been replaced.
-        mCache = LoadFile();
+        DeviceState loaded = LoadFile();
+        mCache = std::move(loaded);
         mHaveCache = true;
         mGeneration = mShared->generation;
         mDirty = false;
-        mPendingTranscript.clear();
-        mTruncateTranscript = false;
-        mPendingImage.clear();
-        mTruncateImage = false;
+        mPending.Clear();
     }
     mShared->ownerStore = StoreId(this);
-    mShared->ownerProcess = static_cast<LONG>(GetCurrentProcessId());
+    mShared->ownerProcess = static_cast<LONG>(ThisProcess().id);
+    mShared->ownerStart = ThisProcess().start;
     mShared->ownerKeeper = mKeeperId;
     // A request still recorded was meant for an earlier owner; a store that
     // still waits asks again.
@@ -323,16 +348,15 @@ bool StateStore::TakeOwnership()
 void StateStore::Keep(DeviceState& state)
 {
     if (state.truncateTranscript) {
-        mPendingTranscript.clear();
-        mTruncateTranscript = true;
+        mPending.transcript.clear();
+        mPending.truncateTranscript = true;
     }
-    for (const std::string& line : state.newTranscriptLines)
-        mPendingTranscript += line + "\n";
+    mPending.transcript += TranscriptText(state.newTranscriptLines);
     if (state.truncateImage) {
-        mPendingImage.clear();
-        mTruncateImage = true;
+        mPending.image.clear();
+        mPending.truncateImage = true;
     }
-    mPendingImage.insert(mPendingImage.end(), state.newImageBytes.begin(), state.newImageBytes.end());
+    mPending.image.insert(mPending.image.end(), state.newImageBytes.begin(), state.newImageBytes.end());
     state.newTranscriptLines.clear();
     state.newImageBytes.clear();
     state.truncateTranscript = false;
@@ -343,7 +367,7 @@ void StateStore::Keep(DeviceState& state)
         mDirty = true;
         mDirtySince = WallClockNow();
     }
-    if (mPendingTranscript.size() + mPendingImage.size() > kMaxPendingBytes)
+    if (mPending.transcript.size() + mPending.image.size() > kMaxPendingBytes)
         FlushLocked();
 }
 
@@ -355,6 +379,9 @@ void StateStore::Update(const std::function<void(DeviceState&)>& change)
         change(state);
         if (state.changed)
             Keep(state);
+        // Asked while this thread kept the keeper out: answered here.
+        if (mShared && mShared->releaseRequested)
+            ReleaseLocked(INFINITE);
         return;
     }
     Access access(*this);
@@ -362,8 +389,31 @@ void StateStore::Update(const std::function<void(DeviceState&)>& change)
     change(state);
     if (!state.changed)
         return;
-    WriteFiles(state, TranscriptText(state.newTranscriptLines), state.truncateTranscript, state.newImageBytes,
-               state.truncateImage);
+    Pending pending{TranscriptText(state.newTranscriptLines), state.truncateTranscript, state.newImageBytes,
+                    state.truncateImage};
+    WriteFiles(state, pending);
+}
+
+void StateStore::Replace(const std::function<void(DeviceState&)>& change)
+{
+    std::lock_guard<std::mutex> guard(mGuard);
+    // What this store held belongs to the state being replaced.
+    if (Owns())
+        ReleaseLocked(INFINITE);
+    DropCache();
+    Access access(*this);
+    DeviceState state;
+    change(state);
+    Pending pending{TranscriptText(state.newTranscriptLines), state.truncateTranscript, state.newImageBytes,
+                    state.truncateImage};
+    WriteFiles(state, pending);
+}
+
+void StateStore::DropCache()
+{
+    mHaveCache = false;
+    mDirty = false;
+    mPending.Clear();
 }
 
 void StateStore::FlushLocked()
@@ -372,19 +422,18 @@ void StateStore::FlushLocked()
         return;
     Lock lock(mMutex);
     // Written only when nobody else wrote since this store loaded or last
-    // wrote the files (else it lost the state while it did not answer).
-    if (!mShared || mShared->generation == mGeneration) {
-        WriteFiles(mCache, mPendingTranscript, mTruncateTranscript, mPendingImage, mTruncateImage);
-        if (mShared)
-            mGeneration = mShared->generation;
-    } else {
-        mHaveCache = false;
+    // wrote the files. Otherwise the state was taken from this store while
+    // its process had ended (as seen from another one): the files stand, and
+    // this copy is loaded again.
+    if (mShared && mShared->generation != mGeneration) {
+        DropCache();
+        return;
     }
+    // What cannot be written stays pending (WriteFiles keeps it) for the next try.
+    WriteFiles(mCache, mPending);
+    if (mShared)
+        mGeneration = mShared->generation;
     mDirty = false;
-    mPendingTranscript.clear();
-    mTruncateTranscript = false;
-    mPendingImage.clear();
-    mTruncateImage = false;
 }
 
 void StateStore::ReleaseLocked(unsigned mutexWaitMs)
@@ -392,12 +441,20 @@ void StateStore::ReleaseLocked(unsigned mutexWaitMs)
     Lock lock(mMutex, mutexWaitMs);
     if (!lock.Held())
         return;
-    FlushLocked(); // the named mutex is re-entrant for its owning thread
+    try {
+        FlushLocked(); // the named mutex is re-entrant for its owning thread
+    } catch (const StateFileError& error) {
+        // Handed over all the same: another process waits for the state as
+        // long as this one runs.
+        ReportStateFileError(std::string(error.what()) + "; what the device did since it was last written is lost");
+        DropCache();
+    }
     if (Owns()) {
         // Handed over to the store that asked, or to nobody.
         const bool asked = mShared->releaseRequested != 0;
         mShared->ownerStore = asked ? mShared->requestStore : 0;
         mShared->ownerProcess = asked ? mShared->requestProcess : 0;
+        mShared->ownerStart = asked ? mShared->requestStart : 0;
         mShared->ownerKeeper = asked ? mShared->requestKeeper : 0;
         mShared->releaseRequested = 0;
     }
@@ -421,47 +478,88 @@ void StateStore::Release()
 void StateStore::Maintain(TimeUs flushAfter)
 {
     // A busy store is skipped: it may be waiting for another store of the
-    // same keeper to release the state. A request is signalled again while
-    // it waits, and a flush is due again at the next round.
+    // same keeper to release the state, and a thread that changes the state
+    // answers a request itself. A request is signalled again while it waits,
+    // and a flush is due again at the next round.
     std::unique_lock<std::mutex> guard(mGuard, std::try_to_lock);
     if (!guard.owns_lock())
         return;
-    if (Owns() && mShared->releaseRequested)
+    if (Owns() && mShared->releaseRequested) {
         ReleaseLocked(INFINITE);
-    else if (mDirty && WallClockNow() - mDirtySince >= flushAfter)
-        FlushLocked();
+    } else if (mDirty && WallClockNow() - mDirtySince >= flushAfter) {
+        try {
+            FlushLocked();
+        } catch (const StateFileError& error) {
+            ReportStateFileError(error.what()); // still pending: tried again next round
+        }
+    }
 }
 
 void StateStore::ReleaseAtExit()
 {
     std::unique_lock<std::mutex> guard(mGuard, std::try_to_lock);
     if (guard.owns_lock() && (Owns() || mDirty))
-        ReleaseLocked(kReleaseTimeoutMs);
+        ReleaseLocked(kExitMutexWaitMs);
 }
 
 DeviceState StateStore::LoadFile()
 {
-    std::string text;
-    if (!ReadWholeFile(mPath, text)) {
-        DeviceState fresh;
-        fresh.resetAt = WallClockNow();
-        return fresh;
+    std::string problem;
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        if (attempt > 0)
+            Sleep(kReadRetryMs);
+        std::string text;
+        if (!ReadWholeFile(mPath, text)) {
+            const DWORD error = GetLastError();
+            if (IsMissing(error)) {
+                DeviceState fresh;
+                fresh.resetAt = WallClockNow();
+                return fresh;
+            }
+            problem = ErrorText("cannot be read", error);
+            continue;
+        }
+        // Every state this simulation writes names its format: a file
+        // without it was cut short or is not a state file.
+        if (text.find("\nformat=") == std::string::npos && text.compare(0, 7, "format=") != 0) {
+            problem = "holds no device state";
+            continue;
+        }
+        return DeviceState::Parse(text);
     }
-    return DeviceState::Parse(text);
+    throw StateFileError("the simulated device's state file \"" + ToUtf8(mPath) + "\" " + problem);
 }
 
-void StateStore::WriteFiles(const DeviceState& state, const std::string& transcript, bool truncateTranscript,
-                            const Bytes& image, bool truncateImage)
+void StateStore::WriteFiles(const DeviceState& state, Pending& pending)
 {
     // The state file last: once it shows a change, the side files hold
     // everything that came with it (a process killed in between loses the
-    // state's part, not a transcript line the state already counts).
-    if (truncateImage || !image.empty())
-        WriteFileData(ImagePath(), image.data(), image.size(), !truncateImage);
-    if (truncateTranscript || !transcript.empty())
-        WriteFileData(TranscriptPath(), transcript.data(), transcript.size(), !truncateTranscript);
+    // state's part, not a transcript line the state already counts). Each
+    // part is forgotten once written, so that a write tried again after a
+    // failure adds nothing twice.
+    const auto fail = [](const std::wstring& path, const std::string& problem) {
+        throw StateFileError("the simulated device's file \"" + ToUtf8(path) + "\" " + problem);
+    };
+    if (pending.truncateImage || !pending.image.empty()) {
+        const std::string problem =
+            WriteFileData(ImagePath(), pending.image.data(), pending.image.size(), !pending.truncateImage);
+        if (!problem.empty())
+            fail(ImagePath(), problem);
+        pending.image.clear();
+        pending.truncateImage = false;
+    }
+    if (pending.truncateTranscript || !pending.transcript.empty()) {
+        const std::string problem = WriteFileData(TranscriptPath(), pending.transcript.data(),
+                                                  pending.transcript.size(), !pending.truncateTranscript);
+        if (!problem.empty())
+            fail(TranscriptPath(), problem);
+        pending.transcript.clear();
+        pending.truncateTranscript = false;
+    }
     const std::string text = state.Serialize();
-    WriteFileData(mPath, text.data(), text.size(), false);
+    const std::string problem = WriteFileData(mPath, text.data(), text.size(), false);
+    if (!problem.empty())
+        fail(mPath, problem);
     if (mShared)
         mShared->generation = mShared->generation + 1;
 }
@@ -493,6 +591,26 @@ Bytes StateStore::ReadImage()
     std::string text;
     ReadWholeFile(ImagePath(), text);
     return Bytes(text.begin(), text.end());
+}
+
+void ReportStateFileError(const std::string& text)
+{
+    static std::mutex guard;
+    static std::string lastText;
+    static ULONGLONG lastAt = 0;
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        const ULONGLONG now = GetTickCount64();
+        if (text == lastText && now - lastAt < 1000)
+            return;
+        lastText = text;
+        lastAt = now;
+    }
+    const std::string line = "simulated TAVIK8: " + text + "\n";
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD written = 0;
+    if (error && error != INVALID_HANDLE_VALUE)
+        WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
 std::wstring StateStore::ReleaseEventName(unsigned long processId, int64_t keeperId)

@@ -15,33 +15,65 @@
 //   files with Flush or Release, which the process's keeper calls
 //   periodically, when a port closes and when the process ends.
 // Ownership is recorded in a small named shared memory section beside the
-// mutex: the owner's process and store, a request to give the state up, and
-// a generation that grows with every write of the files (so that an owner
-// that gives the state up and takes it back reloads only when someone else
-// wrote in between). Any other store that wants the files asks the owner to
-// release them first (Flush, then hand the ownership to the asking store for
-// the length of its access): it sets the request, signals the release event
-// of the keeper that serves the owner (ReleaseEventName) and waits.
-// An owner whose process has ended, or that does not answer within
-// kReleaseTimeoutMs, loses the state: what it had not written is lost.
+// mutex: the owner's process (identifier and start time) and store, a request
+// to give the state up, and a generation that grows with every write of the
+// files (so that an owner that gives the state up and takes it back reloads
+// only when someone else wrote in between). Any other store that wants the
+// files asks the owner to release them first (Flush, then hand the ownership
+// to the asking store for the length of its access): it sets the request,
+// signals the release event of the keeper that serves the owner
+// (ReleaseEventName) and waits. The owner answers from its keeper's thread,
+// or from its own next Update when the keeper cannot get in.
+//
+// The state is never taken from an owner whose process still runs, however
+// long it is busy: what it has not written yet would be lost, or written
+// over a newer state. Only an owner whose process has ended loses the state
+// without handing it over (what it had not written is gone); that takeover
+// raises the generation, so that any copy still held elsewhere is reloaded
+// rather than written. A write-behind store that others may ask for the
+// state must therefore be served by a StateKeeper, as the winmm.dll's are.
+//
+// A missing state file is a fresh device. A state file that exists but
+// cannot be read (it cannot be opened, or holds no device state) is read
+// again a few times and then reported with StateFileError, never taken for a
+// fresh device; so is a file that cannot be written.
 #pragma once
 
 #include "Model/DeviceState.h"
 
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 
 namespace Tavik8Sim {
+
+// The state file or one of its side files could not be read or written; the
+// text names the file and the reason.
+class StateFileError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes a StateFileError's text to the process's standard error, for the
+// parts that have no caller to answer (the keeper's thread, the winmm.dll's
+// delivery thread and functions), at most once a second for the same text.
+void ReportStateFileError(const std::string& text);
 
 class StateStore
 {
 public:
     enum class Caching { WriteThrough, WriteBehind };
 
-    // How long a store waits for an owner in a living process to give the
-    // state up before it takes it over.
-    static const unsigned kReleaseTimeoutMs = 2000;
+    // How long a process that is ending waits for the named mutex to write
+    // what it holds (ReleaseAtExit).
+    static const unsigned kExitMutexWaitMs = 2000;
+
+    // How often, and how far apart, a state file that exists but cannot be
+    // read is tried before the failure is reported.
+    static const int kReadAttempts = 5;
+    static const unsigned kReadRetryMs = 20;
 
     explicit StateStore(const std::wstring& path, Caching caching = Caching::WriteThrough);
     // Releases the state (writing what is only in memory) when it owns it.
@@ -56,32 +88,42 @@ public:
     // Lets `change` work on the state as it is now and keeps whatever it
     // marked as changed (the state, and what it added to the image and the
     // transcript): written back at once, or, write-behind, kept in memory
-    // until the next Flush. A missing file is a fresh device.
+    // until the next Flush. A missing file is a fresh device; a file that
+    // cannot be read or written throws StateFileError.
     void Update(const std::function<void(DeviceState&)>& change);
 
-    // The state as it is now, without changing it.
+    // Lets `change` make a new state from a fresh device's, whatever the file
+    // holds now (also when it cannot be read), and writes it at once: the
+    // tool's reset.
+    void Replace(const std::function<void(DeviceState&)>& change);
+
+    // The state as it is now, without changing it (StateFileError as Update).
     DeviceState Read();
 
     // The side files as they are now, with everything written to them first.
     std::string ReadTranscript();
     Bytes ReadImage();
 
-    // Write-behind: writes to the files what is only in memory. Nothing to do
+    // Write-behind: writes to the files what is only in memory (what cannot
+    // be written stays pending, and StateFileError says why). Nothing to do
     // for a write-through store.
     void Flush();
 
     // Write-behind: Flush, and lets other stores use the files again. The
-    // next Update takes the state back.
+    // next Update takes the state back. Changes that cannot be written are
+    // reported (ReportStateFileError) and dropped: the state is handed over
+    // all the same, so that no other process waits for ever.
     void Release();
 
     // Write-behind, for the keeper: releases the state when another store
     // asked for it, and flushes changes older than flushAfter; does nothing
-    // while another thread works on the store.
+    // while another thread works on the store (that thread answers a request
+    // at its next Update). Failures are reported, not thrown.
     void Maintain(TimeUs flushAfter);
 
     // Release from a process that is ending: no other thread runs any more,
     // so the in-process lock is only tried, and the named mutex is waited for
-    // no longer than kReleaseTimeoutMs.
+    // no longer than kExitMutexWaitMs.
     void ReleaseAtExit();
 
     // The keeper that serves this store (StateKeeper::Add): other stores
@@ -110,14 +152,25 @@ private:
     class Lock;
     class Access;
 
+    // What is written next: the state, and what the side files lack.
+    struct Pending
+    {
+        std::string transcript;
+        bool truncateTranscript = false;
+        Bytes image;
+        bool truncateImage = false;
+        void Clear() { *this = Pending(); }
+    };
+
     bool Owns() const;
+    void ClearOwner();
     bool TakeOwnership();
     void Keep(DeviceState& state);
     void FlushLocked();
     void ReleaseLocked(unsigned mutexWaitMs);
+    void DropCache();
     DeviceState LoadFile();
-    void WriteFiles(const DeviceState& state, const std::string& transcript, bool truncateTranscript,
-                    const Bytes& image, bool truncateImage);
+    void WriteFiles(const DeviceState& state, Pending& pending);
 
     std::wstring mPath;
     Caching mCaching;
@@ -134,10 +187,7 @@ private:
     DeviceState mCache;
     bool mDirty = false;
     TimeUs mDirtySince = 0;
-    std::string mPendingTranscript;
-    bool mTruncateTranscript = false;
-    Bytes mPendingImage;
-    bool mTruncateImage = false;
+    Pending mPending;
 };
 
 std::string ToUtf8(const std::wstring& text);

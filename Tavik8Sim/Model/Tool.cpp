@@ -12,6 +12,7 @@ namespace Tavik8Sim {
 namespace {
 
 const int kUsageError = 2;
+const int kStateFileError = 3;
 
 bool ParseCount(const std::string& text, int64_t maximum, int64_t& value)
 {
@@ -56,7 +57,8 @@ int Reset(const std::vector<std::string>& args, StateStore& store, TimeUs now, s
             return Usage(err, "reset takes --mode normal|update and --version A.B.C.D");
         }
     }
-    store.Update([&](DeviceState& state) { DeviceModel(state).Reset(now, mode, version); });
+    // Whatever the file held (even one that cannot be read): a reset replaces it.
+    store.Replace([&](DeviceState& state) { DeviceModel(state).Reset(now, mode, version); });
     return 0;
 }
 
@@ -256,11 +258,15 @@ std::string ToolHelpText()
         "device goes off. Load it in place of the system's with WINEDLLOVERRIDES=winmm=n,b and the\n"
         "DLL beside the program.\n"
         "\n"
-        "Exit codes: 0 done, 2 usage error.\n";
+        "Exit codes: 0 done, 2 usage error, 3 the state file (or its image or transcript) cannot be\n"
+        "read or written; reset replaces a state file that cannot be read.\n";
     return text;
 }
 
-int RunTool(const std::vector<std::string>& args, StateStore& store, TimeUs now, std::string& out, std::string& err)
+namespace {
+
+int RunCommand(const std::vector<std::string>& args, StateStore& store, TimeUs now, std::string& out,
+               std::string& err)
 {
     if (args.empty()) {
         err += ToolHelpText();
@@ -300,6 +306,18 @@ int RunTool(const std::vector<std::string>& args, StateStore& store, TimeUs now,
         return 0;
     }
     return Usage(err, "unknown command \"" + command + "\"");
+}
+
+} // namespace
+
+int RunTool(const std::vector<std::string>& args, StateStore& store, TimeUs now, std::string& out, std::string& err)
+{
+    try {
+        return RunCommand(args, store, now, out, err);
+    } catch (const StateFileError& error) {
+        err += "tavik8sim: " + std::string(error.what()) + "\n";
+        return kStateFileError;
+    }
 }
 
 } // namespace Tavik8Sim

@@ -1,6 +1,7 @@
 #include "Winmm/SimulatedMidi.h"
 
 #include "Model/DeviceModel.h"
+#include "Model/Processes.h"
 #include "Model/StateKeeper.h"
 #include "Model/StateStore.h"
 
@@ -115,44 +116,9 @@ bool WithLivePort(const Handle& handle, TimeUs now, Step&& step)
     return alive;
 }
 
-// This process as the holder of open ports: its identifier and start time.
-struct ProcessIdentity
-{
-    uint32_t id;
-    int64_t start;
-};
-
-int64_t StartTimeOf(HANDLE process)
-{
-    FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
-        return 0;
-    return static_cast<int64_t>((static_cast<uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime);
-}
-
-const ProcessIdentity& ThisProcess()
-{
-    static const ProcessIdentity self{GetCurrentProcessId(), StartTimeOf(GetCurrentProcess())};
-    return self;
-}
-
 bool IsThisProcess(const OpenPort& port)
 {
     return port.process == ThisProcess().id && port.processStart == ThisProcess().start;
-}
-
-// Whether the process that holds the port still runs (when it cannot be asked,
-// it is taken to run).
-bool IsHolderRunning(const OpenPort& port)
-{
-    if (IsThisProcess(port))
-        return true;
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, port.process);
-    if (!process)
-        return GetLastError() == ERROR_ACCESS_DENIED;
-    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT && StartTimeOf(process) == port.processStart;
-    CloseHandle(process);
-    return running;
 }
 
 // Forgets the ports of a device that has gone off since they opened, and of
@@ -161,7 +127,7 @@ void ForgetStalePorts(DeviceState& state)
 {
     auto& ports = state.openPorts;
     const auto stale = std::remove_if(ports.begin(), ports.end(), [&](const OpenPort& port) {
-        return port.epoch != state.powerEpoch || !IsHolderRunning(port);
+        return port.epoch != state.powerEpoch || !IsProcessRunning(ProcessIdentity{port.process, port.processStart});
     });
     if (stale != ports.end()) {
         ports.erase(stale, ports.end());
@@ -373,7 +339,13 @@ struct SimulatedMidi::Impl
     {
         for (;;) {
             // The device sees a message before the program hears it was sent.
-            DeliverDueArrivals();
+            // A state file that cannot be read keeps what is due for the
+            // next round.
+            try {
+                DeliverDueArrivals();
+            } catch (const StateFileError& error) {
+                ReportStateFileError(error.what());
+            }
             CompleteDueSends();
             DeliverDueReplies();
             Locked locked(*this);
@@ -387,19 +359,18 @@ struct SimulatedMidi::Impl
     {
         Locked locked(*this);
         const TimeUs now = StateStore::WallClockNow();
-        size_t due = 0;
-        while (due < arrivals.size() && arrivals[due].arrived <= now)
-            ++due;
-        for (size_t i = 0; i < due; ++i) {
-            const PendingArrival& arrival = arrivals[i];
+        // One at a time, in the order of the link: when the state cannot be
+        // loaded, the messages from that one on stay for the next round.
+        while (!arrivals.empty() && arrivals.front().arrived <= now) {
+            const PendingArrival& arrival = arrivals.front();
             // At the time it arrived, whenever this thread got to it.
             WithLivePort(*arrival.handle, arrival.arrived, [&](DeviceState& state) {
                 if (arrival.handle->isDevice)
                     DeviceModel(state).Receive(arrival.arrived, arrival.handle->portName, arrival.bytes,
                                                arrival.started);
             });
+            arrivals.erase(arrivals.begin());
         }
-        arrivals.erase(arrivals.begin(), arrivals.begin() + static_cast<std::ptrdiff_t>(due));
     }
 
     // Sends bytes over the link at `now`: the device receives them at once
@@ -451,6 +422,20 @@ struct SimulatedMidi::Impl
         return listening;
     }
 
+    // Update that reports a state file which cannot be read or written
+    // instead of throwing; false then.
+    template <class Change>
+    static bool TryUpdate(StateStore& store, Change&& change)
+    {
+        try {
+            store.Update(change);
+            return true;
+        } catch (const StateFileError& error) {
+            ReportStateFileError(error.what());
+            return false;
+        }
+    }
+
     void DeliverDueReplies()
     {
         std::vector<std::pair<std::shared_ptr<Handle>, std::vector<Bytes>>> deliveries;
@@ -464,7 +449,9 @@ struct SimulatedMidi::Impl
                 TimeUs now = StateStore::WallClockNow();
                 std::vector<std::shared_ptr<Handle>> alive;
                 std::vector<Bytes> messages;
-                entry.first->Update([&](DeviceState& state) {
+                // A device whose state cannot be loaded replies nothing this
+                // round; its replies stay due in its state.
+                if (!TryUpdate(*entry.first, [&](DeviceState& state) {
                     View view = LookAt(state, now);
                     for (const std::shared_ptr<Handle>& handle : entry.second) {
                         if (IsAlive(*handle, view))
@@ -474,7 +461,8 @@ struct SimulatedMidi::Impl
                     if (!alive.empty())
                         messages = model.TakeDue(now);
                     deadlines[entry.first] = model.NextDeadline();
-                });
+                }))
+                    continue;
                 for (const std::shared_ptr<Handle>& handle : alive) {
                     if (!messages.empty())
                         deliveries.emplace_back(handle, messages);
@@ -700,10 +688,9 @@ MMRESULT SimulatedMidi::Close(bool input, void* value)
             return MMSYSERR_INVALHANDLE;
         if (!handle->queue.empty() || !handle->inFlight.empty())
             return MIDIERR_STILLPLAYING;
-        handle->closed = true;
-        handle->started = false;
-        mImpl->handles.erase(handle->value);
-        // Other programs may open the port from now on.
+        // Other programs may open the port from now on. Given up first: a
+        // state that cannot be loaded fails the close and leaves the handle
+        // open, as it was.
         handle->store->Update([&](DeviceState& state) {
             auto& ports = state.openPorts;
             const auto mine = std::remove_if(ports.begin(), ports.end(), [&](const OpenPort& port) {
@@ -714,9 +701,17 @@ MMRESULT SimulatedMidi::Close(bool input, void* value)
                 state.changed = true;
             }
         });
+        handle->closed = true;
+        handle->started = false;
+        mImpl->handles.erase(handle->value);
     }
-    // What the port did is on disk once it is closed.
-    handle->store->Flush();
+    // What the port did is on disk once it is closed (or, when the file
+    // cannot be written now, as soon as the keeper can write it).
+    try {
+        handle->store->Flush();
+    } catch (const StateFileError& error) {
+        ReportStateFileError(error.what());
+    }
     Notify(Callback{handle, static_cast<UINT>(input ? MIM_CLOSE : MOM_CLOSE), 0, 0});
     return MMSYSERR_NOERROR;
 }

@@ -3,11 +3,35 @@
 // answer as the system does.
 #include "Winmm/SimulatedMidi.h"
 
+#include "Model/StateStore.h"
+
 #include <cwchar>
 
 using Tavik8Sim::SimulatedMidi;
 
 namespace {
+
+SimulatedMidi& Midi()
+{
+    return SimulatedMidi::Instance();
+}
+
+const MMRESULT kDriverError = MMSYSERR_ERROR;
+const UINT kNoDevices = 0;
+
+// A call into the simulation whose state file cannot be read or written
+// fails as a driver error does (or finds no device), and says why on the
+// program's standard error; nothing leaves the DLL as an exception.
+template <class Result, class Call>
+Result Guarded(Result failure, Call&& call)
+{
+    try {
+        return call();
+    } catch (const Tavik8Sim::StateFileError& error) {
+        Tavik8Sim::ReportStateFileError(error.what());
+        return failure;
+    }
+}
 
 const wchar_t* ErrorText(MMRESULT code)
 {
@@ -97,118 +121,118 @@ BOOL WINAPI Tavik8SimIsSimulated(void)
 
 UINT WINAPI midiInGetNumDevs(void)
 {
-    return SimulatedMidi::Instance().GetNumDevs(true);
+    return Guarded(kNoDevices, [&] { return Midi().GetNumDevs(true); });
 }
 
 UINT WINAPI midiOutGetNumDevs(void)
 {
-    return SimulatedMidi::Instance().GetNumDevs(false);
+    return Guarded(kNoDevices, [&] { return Midi().GetNumDevs(false); });
 }
 
 MMRESULT WINAPI midiInGetDevCapsW(UINT_PTR uDeviceID, LPMIDIINCAPSW pmic, UINT cbmic)
 {
-    return SimulatedMidi::Instance().GetDevCaps(true, uDeviceID, pmic, cbmic, true);
+    return Guarded(kDriverError, [&] { return Midi().GetDevCaps(true, uDeviceID, pmic, cbmic, true); });
 }
 
 MMRESULT WINAPI midiInGetDevCapsA(UINT_PTR uDeviceID, LPMIDIINCAPSA pmic, UINT cbmic)
 {
-    return SimulatedMidi::Instance().GetDevCaps(true, uDeviceID, pmic, cbmic, false);
+    return Guarded(kDriverError, [&] { return Midi().GetDevCaps(true, uDeviceID, pmic, cbmic, false); });
 }
 
 MMRESULT WINAPI midiOutGetDevCapsW(UINT_PTR uDeviceID, LPMIDIOUTCAPSW pmoc, UINT cbmoc)
 {
-    return SimulatedMidi::Instance().GetDevCaps(false, uDeviceID, pmoc, cbmoc, true);
+    return Guarded(kDriverError, [&] { return Midi().GetDevCaps(false, uDeviceID, pmoc, cbmoc, true); });
 }
 
 MMRESULT WINAPI midiOutGetDevCapsA(UINT_PTR uDeviceID, LPMIDIOUTCAPSA pmoc, UINT cbmoc)
 {
-    return SimulatedMidi::Instance().GetDevCaps(false, uDeviceID, pmoc, cbmoc, false);
+    return Guarded(kDriverError, [&] { return Midi().GetDevCaps(false, uDeviceID, pmoc, cbmoc, false); });
 }
 
 MMRESULT WINAPI midiInOpen(LPHMIDIIN phmi, UINT uDeviceID, DWORD_PTR dwCallback, DWORD_PTR dwInstance, DWORD fdwOpen)
 {
-    return SimulatedMidi::Instance().Open(true, phmi, uDeviceID, dwCallback, dwInstance, fdwOpen);
+    return Guarded(kDriverError, [&] { return Midi().Open(true, phmi, uDeviceID, dwCallback, dwInstance, fdwOpen); });
 }
 
 MMRESULT WINAPI midiOutOpen(LPHMIDIOUT phmo, UINT uDeviceID, DWORD_PTR dwCallback, DWORD_PTR dwInstance,
                             DWORD fdwOpen)
 {
-    return SimulatedMidi::Instance().Open(false, phmo, uDeviceID, dwCallback, dwInstance, fdwOpen);
+    return Guarded(kDriverError, [&] { return Midi().Open(false, phmo, uDeviceID, dwCallback, dwInstance, fdwOpen); });
 }
 
 MMRESULT WINAPI midiInClose(HMIDIIN hmi)
 {
-    return SimulatedMidi::Instance().Close(true, hmi);
+    return Guarded(kDriverError, [&] { return Midi().Close(true, hmi); });
 }
 
 MMRESULT WINAPI midiOutClose(HMIDIOUT hmo)
 {
-    return SimulatedMidi::Instance().Close(false, hmo);
+    return Guarded(kDriverError, [&] { return Midi().Close(false, hmo); });
 }
 
 MMRESULT WINAPI midiInPrepareHeader(HMIDIIN hmi, LPMIDIHDR pmh, UINT cbmh)
 {
-    return SimulatedMidi::Instance().PrepareHeader(true, hmi, pmh, cbmh);
+    return Guarded(kDriverError, [&] { return Midi().PrepareHeader(true, hmi, pmh, cbmh); });
 }
 
 MMRESULT WINAPI midiInUnprepareHeader(HMIDIIN hmi, LPMIDIHDR pmh, UINT cbmh)
 {
-    return SimulatedMidi::Instance().UnprepareHeader(true, hmi, pmh, cbmh);
+    return Guarded(kDriverError, [&] { return Midi().UnprepareHeader(true, hmi, pmh, cbmh); });
 }
 
 MMRESULT WINAPI midiOutPrepareHeader(HMIDIOUT hmo, LPMIDIHDR pmh, UINT cbmh)
 {
-    return SimulatedMidi::Instance().PrepareHeader(false, hmo, pmh, cbmh);
+    return Guarded(kDriverError, [&] { return Midi().PrepareHeader(false, hmo, pmh, cbmh); });
 }
 
 MMRESULT WINAPI midiOutUnprepareHeader(HMIDIOUT hmo, LPMIDIHDR pmh, UINT cbmh)
 {
-    return SimulatedMidi::Instance().UnprepareHeader(false, hmo, pmh, cbmh);
+    return Guarded(kDriverError, [&] { return Midi().UnprepareHeader(false, hmo, pmh, cbmh); });
 }
 
 MMRESULT WINAPI midiInAddBuffer(HMIDIIN hmi, LPMIDIHDR pmh, UINT cbmh)
 {
-    return SimulatedMidi::Instance().AddBuffer(hmi, pmh, cbmh);
+    return Guarded(kDriverError, [&] { return Midi().AddBuffer(hmi, pmh, cbmh); });
 }
 
 MMRESULT WINAPI midiInStart(HMIDIIN hmi)
 {
-    return SimulatedMidi::Instance().Start(hmi);
+    return Guarded(kDriverError, [&] { return Midi().Start(hmi); });
 }
 
 MMRESULT WINAPI midiInStop(HMIDIIN hmi)
 {
-    return SimulatedMidi::Instance().Stop(hmi);
+    return Guarded(kDriverError, [&] { return Midi().Stop(hmi); });
 }
 
 MMRESULT WINAPI midiInReset(HMIDIIN hmi)
 {
-    return SimulatedMidi::Instance().ResetInput(hmi);
+    return Guarded(kDriverError, [&] { return Midi().ResetInput(hmi); });
 }
 
 MMRESULT WINAPI midiOutShortMsg(HMIDIOUT hmo, DWORD dwMsg)
 {
-    return SimulatedMidi::Instance().ShortMsg(hmo, dwMsg);
+    return Guarded(kDriverError, [&] { return Midi().ShortMsg(hmo, dwMsg); });
 }
 
 MMRESULT WINAPI midiOutLongMsg(HMIDIOUT hmo, LPMIDIHDR pmh, UINT cbmh)
 {
-    return SimulatedMidi::Instance().LongMsg(hmo, pmh, cbmh);
+    return Guarded(kDriverError, [&] { return Midi().LongMsg(hmo, pmh, cbmh); });
 }
 
 MMRESULT WINAPI midiOutReset(HMIDIOUT hmo)
 {
-    return SimulatedMidi::Instance().ResetOutput(hmo);
+    return Guarded(kDriverError, [&] { return Midi().ResetOutput(hmo); });
 }
 
 MMRESULT WINAPI midiInGetID(HMIDIIN hmi, LPUINT puDeviceID)
 {
-    return SimulatedMidi::Instance().GetId(true, hmi, puDeviceID);
+    return Guarded(kDriverError, [&] { return Midi().GetId(true, hmi, puDeviceID); });
 }
 
 MMRESULT WINAPI midiOutGetID(HMIDIOUT hmo, LPUINT puDeviceID)
 {
-    return SimulatedMidi::Instance().GetId(false, hmo, puDeviceID);
+    return Guarded(kDriverError, [&] { return Midi().GetId(false, hmo, puDeviceID); });
 }
 
 MMRESULT WINAPI midiInMessage(HMIDIIN, UINT, DWORD_PTR, DWORD_PTR)

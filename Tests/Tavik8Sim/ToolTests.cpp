@@ -174,6 +174,21 @@ TEST_F(ToolTest, SendQueuesBytesFromTheDevice)
     EXPECT_EQ(2, Run({"send"}));
 }
 
+TEST_F(ToolTest, AStateFileThatCannotBeReadFailsEveryCommandButReset)
+{
+    ASSERT_TRUE(TestSystem::WriteWholeFile(file.Path(), ""));
+    const std::vector<std::vector<std::string>> commands = {{"status"}, {"power-cycle"}, {"set", "reboot_ms=10"}};
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0]);
+        EXPECT_EQ(3, Run(command));
+        EXPECT_NE(std::string::npos, err.find("holds no device state")) << err;
+        EXPECT_EQ("", TestSystem::ReadWholeFile(file.Path()));
+    }
+    // A reset replaces whatever was there.
+    EXPECT_EQ(0, Run({"reset", "--mode", "update"}));
+    EXPECT_EQ("update", Status()["mode"]);
+}
+
 TEST_F(ToolTest, MakeImageArguments)
 {
     ASSERT_EQ(0, Run({"make-image", "--records", "1", "--size", "1", "--seed", "5"}));
