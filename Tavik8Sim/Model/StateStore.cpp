@@ -436,11 +436,11 @@ void StateStore::FlushLocked()
     mDirty = false;
 }
 
-void StateStore::ReleaseLocked(unsigned mutexWaitMs)
+bool StateStore::ReleaseLocked(unsigned mutexWaitMs)
 {
     Lock lock(mMutex, mutexWaitMs);
     if (!lock.Held())
-        return;
+        return false;
     try {
         FlushLocked(); // the named mutex is re-entrant for its owning thread
     } catch (const StateFileError& error) {
@@ -461,6 +461,7 @@ void StateStore::ReleaseLocked(unsigned mutexWaitMs)
     lock.Unlock();
     if (mReleased)
         SetEvent(static_cast<HANDLE>(mReleased));
+    return true;
 }
 
 void StateStore::Flush()
@@ -498,8 +499,13 @@ void StateStore::Maintain(TimeUs flushAfter)
 void StateStore::ReleaseAtExit()
 {
     std::unique_lock<std::mutex> guard(mGuard, std::try_to_lock);
-    if (guard.owns_lock() && (Owns() || mDirty))
-        ReleaseLocked(kExitMutexWaitMs);
+    if (!Owns() && !mDirty)
+        return;
+    const std::string lost = "the simulated device's state \"" + ToUtf8(mPath) + "\" is not written: ";
+    if (!guard.owns_lock())
+        ReportStateFileError(lost + "a thread of this process ended while it worked on it");
+    else if (!ReleaseLocked(kExitMutexWaitMs))
+        ReportStateFileError(lost + "its lock stayed taken while this process ended");
 }
 
 DeviceState StateStore::LoadFile()

@@ -67,8 +67,11 @@ public:
     enum class Caching { WriteThrough, WriteBehind };
 
     // How long a process that is ending waits for the named mutex to write
-    // what it holds (ReleaseAtExit).
-    static const unsigned kExitMutexWaitMs = 2000;
+    // what it holds (ReleaseAtExit). Others hold the mutex only while they
+    // read or write the files, and one whose holder ended is free at once:
+    // the bound only keeps an ending process from hanging should that ever
+    // not hold, and is far beyond what the busiest machine needs.
+    static const unsigned kExitMutexWaitMs = 60000;
 
     // How often, and how far apart, a state file that exists but cannot be
     // read is tried before the failure is reported.
@@ -123,7 +126,8 @@ public:
 
     // Release from a process that is ending: no other thread runs any more,
     // so the in-process lock is only tried, and the named mutex is waited for
-    // no longer than kExitMutexWaitMs.
+    // no longer than kExitMutexWaitMs. What cannot be written then is lost,
+    // and reported (ReportStateFileError).
     void ReleaseAtExit();
 
     // The keeper that serves this store (StateKeeper::Add): other stores
@@ -167,7 +171,7 @@ private:
     bool TakeOwnership();
     void Keep(DeviceState& state);
     void FlushLocked();
-    void ReleaseLocked(unsigned mutexWaitMs);
+    bool ReleaseLocked(unsigned mutexWaitMs);
     void DropCache();
     DeviceState LoadFile();
     void WriteFiles(const DeviceState& state, Pending& pending);
