@@ -32,40 +32,6 @@ void WriteText(const std::wstring& path, const std::string& text)
     ASSERT_TRUE(TestSystem::WriteWholeFile(path, text));
 }
 
-// The engine's timing of the running program, holding the worker before one
-// data message until the test lets it go: the transfer stands still at a
-// known point while the window goes on.
-class HeldTiming : public LEngineTiming
-{
-public:
-    static RCPtr<HeldTiming> Create(int heldPause) { return RCPtr<HeldTiming>(new HeldTiming(heldPause)); }
-
-    void SleepUntil(int64_t deadline) override
-    {
-        if (mPauses++ == mHeldPause) {
-            SetEvent(mReached);
-            WaitForSingleObject(mRelease, 30000);
-        }
-        LEngineTiming::SleepUntil(deadline);
-    }
-    bool Reached() const { return WaitForSingleObject(mReached, 0) == WAIT_OBJECT_0; }
-    void LetGo() { SetEvent(mRelease); }
-
-protected:
-    ~HeldTiming() override
-    {
-        CloseHandle(mReached);
-        CloseHandle(mRelease);
-    }
-
-private:
-    explicit HeldTiming(int heldPause) : mHeldPause(heldPause) {}
-    const int mHeldPause;
-    int mPauses = 0;
-    HANDLE mReached = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE mRelease = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-};
-
 class FirmwareFileWindowTest : public ScreenWindowTestBase
 {
 protected:
@@ -127,11 +93,6 @@ protected:
         EXPECT_EQ(static_cast<int64_t>(image.size()), device.imageBytes);
         EXPECT_EQ(Tavik8Sim::Crc32Update(0, image.data(), image.size()), device.imageCrc32);
         EXPECT_EQ(0, device.violationCount);
-    }
-
-    RCPtr<LUpdateEngine> RealEngine() const
-    {
-        return RCPtr<LUpdateEngine>::DynamicCast(mApp->GetUpdateProcessor()->GetUpdateEngine());
     }
 
     // The dialog for what a test chooses outside ChooseThroughFileMenu.
@@ -234,11 +195,8 @@ TEST_F(FirmwareFileWindowTest, NoFileIsChosenWhileTheImageIsSent)
     QuickRestart();
     mDevice->ExpectImage(mFirmware);
     Open(FileOption(mFirmware));
-    // 16 records of 26 bytes go out as 48 messages (11, 11 and 4 bytes): held
-    // before the eleventh, inside the fourth record, at about a fifth.
-    const RCPtr<HeldTiming> timing = HeldTiming::Create(10);
-    ASSERT_TRUE(RealEngine());
-    RealEngine()->SetTiming(RCPtr<LEngineTiming>(timing.Get()));
+    // Held inside the fourth record, at about a fifth.
+    const RCPtr<HeldTiming> timing = HoldTransfers(10);
     Click(L"buttonUpdateFirmware");
     ASSERT_TRUE(LoopUntil([&]() { return timing->Reached(); }, 10000));
     const RCPtr<KX::LProgressBar> bar = RCPtr<KX::LProgressBar>::DynamicCast(Child(L"progressBar"));

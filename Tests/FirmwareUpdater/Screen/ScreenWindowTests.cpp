@@ -58,17 +58,21 @@ protected:
         ScreenWindowTestBase::TearDown();
     }
 
-    // The transfer runs; the screen shows its progress until the device is
+    // The transfer that the click on `button` starts, held at about a fifth:
+    // the screen shows its progress; let go, it runs until the device is
     // back (or the wait for it ended).
-    void FollowTransfer()
+    void FollowTransfer(const wchar_t* button)
     {
-        ASSERT_TRUE(LoopUntil([this]() { return Shows(L"progressBar"); }, 30000));
+        const RCPtr<HeldTiming> hold = HoldTransfers();
+        Click(button);
+        ASSERT_TRUE(LoopUntil([&]() { return hold->Reached(); }, 30000));
+        const RCPtr<KX::LProgressBar> bar = RCPtr<KX::LProgressBar>::DynamicCast(Child(L"progressBar"));
+        ASSERT_TRUE(LoopUntil([&]() { return Shows(L"progressBar") && bar->GetNormalizedValue() > 0.2; }, 30000));
         EXPECT_EQ(kInProgress, TextOf(kProcess.c_str()));
         EXPECT_FALSE(Shows(L"buttonExit"));
         EXPECT_FALSE(mApp->CanExit());
-        const RCPtr<KX::LProgressBar> bar = RCPtr<KX::LProgressBar>::DynamicCast(Child(L"progressBar"));
-        LoopUntil([&]() { return bar->GetNormalizedValue() >= 0.3; }, 10000);
         Screenshot(L"transfer");
+        hold->LetGo();
         ASSERT_TRUE(LoopUntil([&]() { return bar->GetNormalizedValue() >= 1.0 || !mWatch.pauses.empty(); }, 30000));
         EXPECT_EQ(L"100", Text(bar->GetPercentCompleteLabel()->GetText()));
         ASSERT_TRUE(LoopUntil([this]() { return !mScreen->IsUpdateStarted(); }, 30000));
@@ -112,8 +116,7 @@ TEST_F(ScreenWindowTest, TheTwoStepUpdateAsAPersonDoesIt)
     // The person switches the device off and on, and presses NEXT.
     mDevice->PowerCycle();
     EXPECT_EQ(Mode::Update, mDevice->State().mode);
-    Click(L"buttonManualDeviceReadyForUpdateButton");
-    FollowTransfer();
+    FollowTransfer(L"buttonManualDeviceReadyForUpdateButton");
 
     ASSERT_FALSE(mWatch.processTexts.empty());
     EXPECT_EQ(kResetting, mWatch.processTexts.front());
@@ -147,8 +150,7 @@ TEST_F(ScreenWindowTest, ADeviceBackWithItsOldVersionAsksForRestart)
     mDevice->ExpectImage(mDevice->WriteFirmware(L"other.led", 16, 24, 99));
     Open(FileOption(mFirmware));
     ASSERT_TRUE(Shows(L"buttonUpdateFirmware"));
-    Click(L"buttonUpdateFirmware");
-    FollowTransfer();
+    FollowTransfer(L"buttonUpdateFirmware");
     ASSERT_TRUE(LoopUntilText(kProcess.c_str(),
                               L"The firmware was sent, but the TAVIK8 still reports its old version. Please press "
                               L"RESTART to try again."));
@@ -230,17 +232,18 @@ TEST_F(ScreenWindowTest, NoDeviceThenScanOnceItIsConnected)
 TEST_F(ScreenWindowTest, ClosingTheWindowDuringTheTransferIsRefused)
 {
     mDevice->Reset(Mode::Update, "1.0.3.0");
-    mDevice->Set("ack_latency_ms", "30"); // a transfer long enough to try
     mDevice->ExpectImage(mFirmware);
     Open(FileOption(mFirmware));
+    const RCPtr<HeldTiming> hold = HoldTransfers();
     Click(L"buttonUpdateFirmware");
-    ASSERT_TRUE(LoopUntil([this]() { return Shows(L"progressBar"); }, 30000));
+    ASSERT_TRUE(LoopUntil([&]() { return hold->Reached() && Shows(L"progressBar"); }, 30000));
     PostMessageW(mWindow, WM_CLOSE, 0, 0);
     PostMessageW(mWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
     LoopUntil([]() { return false; }, 300);
     EXPECT_TRUE(IsWindow(mWindow));
     EXPECT_FALSE(mApp->IsExiting());
     EXPECT_FALSE(mQuitSeen);
+    hold->LetGo();
     ASSERT_TRUE(LoopUntil([this]() { return !mScreen->IsUpdateStarted(); }, 30000));
     EXPECT_EQ(0, mDevice->State().violationCount);
 }

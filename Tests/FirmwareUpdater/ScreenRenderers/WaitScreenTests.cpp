@@ -239,9 +239,12 @@ TEST_P(WaitScreens, DuringTheWaitForTheDevicesReturnTheDisplayShowsTheWaitingTex
 
     Look during;
     sAtFirstPause = [&]() { during = LookNow({L"progressBar", L"buttonExit"}); };
+    // Held inside the transfer while its screen is captured.
+    const RCPtr<ScreenWindowTest::HeldTiming> hold = HoldTransfers();
     ClickAndRest(L"buttonUpdateFirmware");
-    ASSERT_TRUE(LoopUntil([this]() { return Shows(L"progressBar"); }, 5000));
+    ASSERT_TRUE(LoopUntil([&]() { return hold->Reached() && Shows(L"progressBar"); }, 30000));
     const Image transfer = CaptureClient();
+    hold->LetGo();
     ASSERT_TRUE(LoopUntil([&]() { return !sAtFirstPause; }, 30000)) << "the transfer ended";
     ASSERT_TRUE(LoopUntil([this]() { return !mScreen->IsUpdateStarted(); }, 20000));
     Save(transfer, ShotName(L"transfer"));

@@ -239,6 +239,37 @@ int32_t ScreenWindowTestBase::DeviceState() const
     return engine ? engine->GetDeviceState() : -1;
 }
 
+RCPtr<LUpdateEngine> ScreenWindowTestBase::RealEngine() const
+{
+    return mApp ? RCPtr<LUpdateEngine>::DynamicCast(mApp->GetUpdateProcessor()->GetUpdateEngine())
+                : RCPtr<LUpdateEngine>();
+}
+
+RCPtr<HeldTiming> ScreenWindowTestBase::HoldTransfers(int heldPause)
+{
+    const RCPtr<HeldTiming> timing = HeldTiming::Create(heldPause);
+    const RCPtr<LUpdateEngine> engine = RealEngine();
+    EXPECT_TRUE(engine);
+    if (engine)
+        engine->SetTiming(RCPtr<LEngineTiming>(timing.Get()));
+    return timing;
+}
+
+void HeldTiming::SleepUntil(int64_t deadline)
+{
+    if (mPauses++ == mHeldPause) {
+        SetEvent(mReached);
+        WaitForSingleObject(mRelease, 30000);
+    }
+    LEngineTiming::SleepUntil(deadline);
+}
+
+HeldTiming::~HeldTiming()
+{
+    CloseHandle(mReached);
+    CloseHandle(mRelease);
+}
+
 OpenDialogAnswer* OpenDialogAnswer::sCurrent = nullptr;
 
 OpenDialogAnswer::OpenDialogAnswer(std::wstring file)

@@ -21,6 +21,8 @@
 #include "Controls/Label.h"
 #include "Controls/MenuListBoxItem.h"
 #include "Controls/ProgressBar.h"
+#include "Engine/EngineTiming.h"
+#include "Engine/UpdateEngine.h"
 #include "Engine/UpdateEngineInterface.h"
 #include "UI/Application.h"
 #include "UI/MainControl.h"
@@ -107,6 +109,34 @@ private:
     const KX::LFileDialog::OpenFunction mPrevious;
 };
 
+// The engine's timing of the running program, holding the worker before one
+// data message until the test lets it go: the transfer stands still at a
+// known point while the window goes on, however slowly the machine lets the
+// window's thread run. (Without a hold, a window whose thread did not run
+// for the length of a transfer shows the transfer's end straight away.)
+// A hold is let go by itself after 30 s, so that a failed test cannot leave
+// the worker waiting for ever.
+class HeldTiming : public LEngineTiming
+{
+public:
+    static RCPtr<HeldTiming> Create(int heldPause) { return RCPtr<HeldTiming>(new HeldTiming(heldPause)); }
+
+    void SleepUntil(int64_t deadline) override;
+    // Whether the worker has come to the held pause.
+    bool Reached() const { return WaitForSingleObject(mReached, 0) == WAIT_OBJECT_0; }
+    void LetGo() { SetEvent(mRelease); }
+
+protected:
+    ~HeldTiming() override;
+
+private:
+    explicit HeldTiming(int heldPause) : mHeldPause(heldPause) {}
+    const int mHeldPause;
+    int mPauses = 0; // the worker's only
+    HANDLE mReached = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE mRelease = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+};
+
 class ScreenWindowTestBase : public ::testing::Test
 {
 protected:
@@ -138,6 +168,13 @@ protected:
     void Screenshot(const std::wstring& name);
 
     int32_t DeviceState() const;
+    // The program's engine; null when the application made another kind.
+    RCPtr<LUpdateEngine> RealEngine() const;
+    // From now on the engine's transfers stand still before the data message
+    // with this index (counted from 0) until the answer is let go. 16 records
+    // of 26 bytes go out as 48 messages (11, 11 and 4 bytes): 10 holds the
+    // transfer inside the fourth record, at about a fifth.
+    RCPtr<HeldTiming> HoldTransfers(int heldPause = 10);
 
     // ---- The File menu, with the pointer ----
     // The menu bar's title "File" (the bar shown).
