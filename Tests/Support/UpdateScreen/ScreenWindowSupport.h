@@ -173,7 +173,9 @@ protected:
     // From now on the engine's transfers stand still before the data message
     // with this index (counted from 0) until the answer is let go. 16 records
     // of 26 bytes go out as 48 messages (11, 11 and 4 bytes): 10 holds the
-    // transfer inside the fourth record, at about a fifth.
+    // transfer inside the fourth record, at about a fifth. Hold inside a
+    // record: after a whole one the device's quiet time runs, and a long
+    // hold there ends the update (restart_quiet_ms).
     RCPtr<HeldTiming> HoldTransfers(int heldPause = 10);
 
     // ---- The File menu, with the pointer ----
