@@ -9,6 +9,7 @@
 #include <thread>
 
 using namespace KX;
+using KXTest::kLiveness;
 
 namespace {
 
@@ -68,7 +69,6 @@ RCPtr<LEvent> NewEvent()
     return event;
 }
 
-constexpr uint32_t kLiveness = 20000; // bounds a wait that must end, never measures
 
 } // namespace
 

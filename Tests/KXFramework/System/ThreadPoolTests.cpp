@@ -13,10 +13,10 @@
 
 using namespace KX;
 using KXTest::Eventually;
+using KXTest::kLiveness;
 
 namespace {
 
-constexpr uint32_t kLiveness = 20000; // bounds a wait that must end, never measures
 
 using Label = LHolder<int>;
 
