@@ -137,14 +137,20 @@ protected:
         Device([&](DeviceModel& m, TimeUs now) { ASSERT_EQ("", m.Set(now, key, value)); });
     }
 
-    // The names of the count ports that getCaps describes.
+    // The names of the count ports that getCaps describes; a port whose caps
+    // cannot be read ends the list there, and when `strict`, fails the test.
     template <class Caps>
-    static std::vector<std::string> PortNames(UINT count, MMRESULT(WINAPI* getCaps)(UINT_PTR, Caps*, UINT))
+    static std::vector<std::string> PortNames(UINT count, MMRESULT(WINAPI* getCaps)(UINT_PTR, Caps*, UINT),
+                                              bool strict = true)
     {
         std::vector<std::string> names;
         for (UINT i = 0; i < count; ++i) {
             Caps caps{};
-            EXPECT_EQ(MMSYSERR_NOERROR, getCaps(i, &caps, sizeof caps));
+            const MMRESULT result = getCaps(i, &caps, sizeof caps);
+            if (strict)
+                EXPECT_EQ(MMSYSERR_NOERROR, result) << "port " << i << " of " << count;
+            if (result != MMSYSERR_NOERROR)
+                break;
             names.push_back(ToUtf8(caps.szPname));
         }
         return names;
@@ -154,11 +160,15 @@ protected:
     std::vector<std::string> OutputNames() { return PortNames(midiOutGetNumDevs(), midiOutGetDevCapsW); }
 
     // Waits, generously, until the input ports are `names`: the device
-    // switches off and on in its own time. The caller checks the names.
+    // switches off and on in its own time. The caller checks the names. While
+    // it switches, a port counted a moment ago may be gone when its caps are
+    // asked for (MMSYSERR_BADDEVICEID, as with a real device that is
+    // unplugged): that reading only means "not yet".
     void WaitForInputNames(const std::vector<std::string>& names)
     {
         const DWORD start = GetTickCount();
-        while (InputNames() != names && GetTickCount() - start < kGenerousMs)
+        while (PortNames(midiInGetNumDevs(), midiInGetDevCapsW, false) != names &&
+               GetTickCount() - start < kGenerousMs)
             Sleep(10);
     }
 
