@@ -85,11 +85,16 @@ TEST(CFileStatusTest, TellsFilesFromFoldersAndNeverExpandsWildcards)
     EXPECT_FALSE(CFile::GetStatus(L"", status));
 }
 
-// A company name of its own per run, removed from the registry afterwards.
+// A company name of its own per run, removed from the registry before (an
+// earlier process of the same id, which Wine hands out again, may have been
+// ended before it removed its own) and afterwards.
 class ProfileTest : public ::testing::Test
 {
 protected:
-    ProfileTest() : mCompany(L"MfcLiteTestCompany" + std::to_wstring(GetCurrentProcessId())) {}
+    ProfileTest() : mCompany(L"MfcLiteTestCompany" + std::to_wstring(GetCurrentProcessId()))
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, (L"Software\\" + mCompany).c_str());
+    }
     ~ProfileTest() override { RegDeleteTreeW(HKEY_CURRENT_USER, (L"Software\\" + mCompany).c_str()); }
 
     // Runs ProfilePeer beside the test program; its exit code (1000 when it

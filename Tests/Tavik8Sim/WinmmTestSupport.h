@@ -147,8 +147,9 @@ protected:
         for (UINT i = 0; i < count; ++i) {
             Caps caps{};
             const MMRESULT result = getCaps(i, &caps, sizeof caps);
-            if (strict)
+            if (strict) {
                 EXPECT_EQ(MMSYSERR_NOERROR, result) << "port " << i << " of " << count;
+            }
             if (result != MMSYSERR_NOERROR)
                 break;
             names.push_back(ToUtf8(caps.szPname));

@@ -21,17 +21,28 @@ using FileDialogTest = ShellTest;
 
 const wchar_t kFilter[] = L"Firmware Files (*.led)|*.led|All Files (*.*)|*.*";
 
-// A temporary folder with one firmware file.
+// A temporary folder with one firmware file. A file chosen in the dialog
+// makes its folder the process's current folder, which could then not be
+// removed: the current folder is set back first.
 class FirmwareFolder
 {
 public:
-    FirmwareFolder() : mFile(mFolder.WriteFile(L"Image.led", "")) {}
+    FirmwareFolder() : mFile(mFolder.WriteFile(L"Image.led", ""))
+    {
+        wchar_t current[MAX_PATH + 1] = {};
+        GetCurrentDirectoryW(MAX_PATH + 1, current);
+        mCurrent = current;
+    }
+    ~FirmwareFolder() { SetCurrentDirectoryW(mCurrent.c_str()); }
+    FirmwareFolder(const FirmwareFolder&) = delete;
+    FirmwareFolder& operator=(const FirmwareFolder&) = delete;
     const std::wstring& Folder() const { return mFolder.Path(); }
     const std::wstring& File() const { return mFile; }
 
 private:
     TestSystem::TempFolder mFolder{L"FileDialogTests"};
     std::wstring mFile;
+    std::wstring mCurrent;
 };
 
 // The person at the dialog, on a thread of their own while the test's thread

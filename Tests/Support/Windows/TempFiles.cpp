@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <stdexcept>
 #include <utility>
 
 namespace TestSystem {
@@ -28,19 +29,33 @@ void TempFile::Remove() const
         DeleteFileW((mPath + ending).c_str());
 }
 
-TempFolder::TempFolder(const std::wstring& stem) : mPath(TempPath(stem))
-{
-    std::filesystem::create_directories(std::filesystem::path(mPath));
-}
+namespace {
 
-TempFolder::~TempFolder()
+// Removes the folder and everything in it, as far as it can.
+void RemoveFolder(const std::filesystem::path& folder)
 {
     std::error_code ignored;
-    const std::filesystem::path folder(mPath);
     // A read-only file left by a test would stop the removal.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored))
         SetFileAttributesW(entry.path().wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
     std::filesystem::remove_all(folder, ignored);
+}
+
+} // namespace
+
+TempFolder::TempFolder(const std::wstring& stem) : mPath(TempPath(stem))
+{
+    const std::filesystem::path folder(mPath);
+    RemoveFolder(folder);
+    std::filesystem::create_directories(folder);
+    // What could not be removed would be read as this test's own files.
+    if (!std::filesystem::is_empty(folder))
+        throw std::runtime_error("a test folder that was left behind cannot be emptied");
+}
+
+TempFolder::~TempFolder()
+{
+    RemoveFolder(std::filesystem::path(mPath));
 }
 
 std::wstring TempFolder::WriteFile(const std::wstring& name, const std::string& bytes) const

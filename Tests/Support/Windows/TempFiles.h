@@ -11,8 +11,11 @@
 namespace TestSystem {
 
 // A path in the temporary folder that no other call of this process and no
-// other process gets: <temp><stem>-<process id>-<count><suffix>. Nothing is
-// made there.
+// other running process gets: <temp><stem>-<process id>-<count><suffix>.
+// Nothing is made there. Wine hands the same process ids out again in every
+// session, so an earlier process may have left something at that path (it
+// was ended, or its folder was still in use when it went): TempFile and
+// TempFolder remove it first.
 std::wstring TempPath(const std::wstring& stem, const std::wstring& suffix = std::wstring());
 
 // A file of one test at TempPath(stem, suffix), removed (with its side
@@ -35,8 +38,10 @@ private:
     std::vector<std::wstring> mSideEndings;
 };
 
-// A fresh folder at TempPath(stem), removed with everything in it (read-only
-// files too) when the object goes.
+// A fresh, empty folder at TempPath(stem): whatever an earlier process left
+// there is removed first. It is removed with everything in it (read-only
+// files too) when the object goes; a folder that is some process's current
+// folder then stays, empty.
 class TempFolder
 {
 public:
