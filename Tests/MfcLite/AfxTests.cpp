@@ -85,9 +85,10 @@ TEST(CFileStatusTest, TellsFilesFromFoldersAndNeverExpandsWildcards)
     EXPECT_FALSE(CFile::GetStatus(L"", status));
 }
 
-// A company name of its own per run, removed from the registry before (an
-// earlier process of the same id, which Wine hands out again, may have been
-// ended before it removed its own) and afterwards.
+// A company name of its own per run, removed from the registry before (Wine
+// hands a process id out again once its process has ended, and an earlier
+// process of the same id may have been ended before it removed its own) and
+// afterwards.
 class ProfileTest : public ::testing::Test
 {
 protected:

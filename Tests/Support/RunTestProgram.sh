@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs a test program under Wine and, when it fails, says how it ended on
-# standard error. A program that Wine could not start, or that failed before
-# its first line of output (a DLL's initialisation, an exception before main),
-# ends with the low byte of a status code and, under WINEDEBUG=-all, without a
-# word: the ctest log would show a failure with nothing to go on.
+# standard error. A program that fails before its first line of output (a
+# DLL's initialisation, an exception before main) ends with the low byte of a
+# status code and, under WINEDEBUG=-all, may say nothing more: the ctest log
+# would show a failure with nothing to go on.
 # Usage: RunTestProgram.sh PROGRAM [ARGUMENTS...]
 set -u
 wine "$@"

@@ -1,6 +1,6 @@
-// The tests' temporary folders (Support/Windows/TempFiles.h): Wine hands the
-// same process ids out again in every session, so the path a test gets may
-// hold what an earlier process of that id left there.
+// The tests' temporary folders (Support/Windows/TempFiles.h): Wine hands a
+// process id out again once its process has ended, so the path a test gets
+// may hold what an earlier process of that id left there.
 #include "Support/Windows/TempFiles.h"
 
 #include <gtest/gtest.h>

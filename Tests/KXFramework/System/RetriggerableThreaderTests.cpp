@@ -69,7 +69,6 @@ RCPtr<LEvent> NewEvent()
     return event;
 }
 
-
 } // namespace
 
 TEST(RetriggerableThreader, RunsTheWorkAndSignalsCompletionAfterDroppingItsReferences)

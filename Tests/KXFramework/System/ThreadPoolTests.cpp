@@ -17,7 +17,6 @@ using KXTest::kLiveness;
 
 namespace {
 
-
 using Label = LHolder<int>;
 
 RCPtr<Label> MakeLabel(int value)

@@ -12,8 +12,8 @@ namespace TestSystem {
 
 // A path in the temporary folder that no other call of this process and no
 // other running process gets: <temp><stem>-<process id>-<count><suffix>.
-// Nothing is made there. Wine hands the same process ids out again in every
-// session, so an earlier process may have left something at that path (it
+// Nothing is made there. Wine hands a process id out again once its process
+// has ended, so an earlier process may have left something at that path (it
 // was ended, or its folder was still in use when it went): TempFile and
 // TempFolder remove it first.
 std::wstring TempPath(const std::wstring& stem, const std::wstring& suffix = std::wstring());
