@@ -82,11 +82,12 @@ KXRESULT LControlFactory::ReadResource(const String& name, std::vector<char>& by
 }
 
 // Reads a whole file through the file component, whose runtime error (a file
-// that cannot be opened or read) passes on. An empty file answers S_FALSE.
+// that cannot be opened or read, or is too large for its 32-bit length)
+// passes on. An empty file answers S_FALSE.
 KXRESULT LControlFactory::ReadFileBytes(const String& path, std::vector<char>& bytes)
 {
     File file(path, String(), File::ReadOnly);
-    const int32_t length = file.GetLength(); // throws for a file that did not open
+    const int32_t length = file.GetLength(); // throws for a file that did not open or is too large
     if (length <= 0)
         return S_FALSE;
     try {

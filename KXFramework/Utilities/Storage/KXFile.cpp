@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <limits>
 
 namespace KX {
 
@@ -132,9 +133,14 @@ int32_t File::Seek(int32_t offset, int32_t origin)
 
 int32_t File::GetLength() const
 {
+    // The status is asked for with a 64-bit size: the 32-bit query of the
+    // run-time library cuts a size of 4 GiB and more to its low bits, and a
+    // file read by that length would be read as a shorter one. A size the
+    // result cannot hold fails like a failed query.
     const int descriptor = DescriptorOf(mDescriptor);
-    struct _stat64i32 status = {};
-    if (descriptor < 0 || _fstat64i32(descriptor, &status) != 0)
+    struct _stat64 status = {};
+    if (descriptor < 0 || _fstat64(descriptor, &status) != 0 || status.st_size < 0 ||
+        status.st_size > std::numeric_limits<int32_t>::max())
         KX_THROW(std::runtime_error, "fstat", "KX::File::GetLength", kSource, 122);
     return static_cast<int32_t>(status.st_size);
 }

@@ -9,7 +9,8 @@
 // - Open reports failure as a result code; Read, Write and GetLength throw
 //   KX::Exception<std::runtime_error> with fixed texts naming the step that
 //   failed ("lseek", "read", "write", "fstat", "file is read only"). Used on a
-//   closed file they throw the same errors; Seek answers -1 there.
+//   closed file they throw the same errors; Seek answers -1 there. GetLength
+//   throws "fstat" too for a file too large for its 32-bit result.
 // - Files are always binary, shared for reading and writing with other
 //   openers, and created with read and write permission.
 //
@@ -72,7 +73,9 @@ public:
     // or -1 on failure.
     virtual int32_t Seek(int32_t offset, int32_t origin);
 
-    // The size of the open file in bytes.
+    // The size of the open file in bytes. A file of 2 GiB or more has a size
+    // this result cannot hold: it throws the "fstat" error, as a failed
+    // status query does, so that no reader takes such a file for a shorter one.
     int32_t GetLength() const;
 
     bool IsOpen() const { return !mDescriptor.IsNull(); }

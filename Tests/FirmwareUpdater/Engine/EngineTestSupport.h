@@ -283,6 +283,14 @@ public:
         mContent = content;
         TestSystem::WriteWholeFile(mFile.Path(), content);
     }
+    // Adds that many zero bytes after the content, as a hole of the host's
+    // file system: no disk space is taken.
+    void AppendZeros(uint64_t count)
+    {
+        if (count > 0) {
+            ASSERT_TRUE(TestSystem::SetFileLength(mFile.Path(), mContent.size() + count));
+        }
+    }
 
 private:
     TestSystem::TempFile mFile;

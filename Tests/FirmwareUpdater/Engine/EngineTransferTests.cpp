@@ -405,6 +405,7 @@ TEST_F(EngineTransferTest, BadFilesAreNeverSent)
     {
         const char* name;
         std::string text;
+        uint64_t zerosAfter = 0; // zero bytes after the text
     };
     const Case cases[] = {
         {"odd length", "0003ABCDEF0001F"},
@@ -416,6 +417,8 @@ TEST_F(EngineTransferTest, BadFilesAreNeverSent)
         {"a blank", "0003ABCD EF0001FF "},
         {"empty", ""},
         {"line ends alone", "\r\n"},
+        // Its size's low 32 bits are those of the valid image before the zeros.
+        {"a valid image followed by 4 GiB of zeros", "0001FF", TestSystem::kFourGiB},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -425,6 +428,7 @@ TEST_F(EngineTransferTest, BadFilesAreNeverSent)
         TempFile file("0001FF");
         engine->SetFirmwareFile(file.Path().c_str());
         file.Rewrite(c.text);
+        file.AppendZeros(c.zerosAfter);
         ASSERT_EQ(S_OK, Update(file, std::wstring(), false));
         // The file is named as the reason.
         ExpectEnd(Engine::Failed, Engine::DeviceError, Engine::FileAccessFailure, false);

@@ -19,6 +19,7 @@ struct FileCase
     const char* name;
     std::string text;
     int32_t state;
+    uint64_t zerosAfter = 0; // zero bytes after the text
 };
 
 const FileCase kFiles[] = {
@@ -32,6 +33,8 @@ const FileCase kFiles[] = {
     {"empty", "", Engine::FileInvalid},
     {"line ends alone", "\r\n", Engine::FileInvalid},
     {"plain text", "not even firmware", Engine::FileInvalid},
+    // Its size's low 32 bits are those of the valid image before the zeros.
+    {"a valid image followed by 4 GiB of zeros", "0003ABCDEF0001FF", Engine::FileInvalid, TestSystem::kFourGiB},
 };
 
 class FirmwareFileTest : public EngineFixture
@@ -68,6 +71,7 @@ TEST_F(FirmwareFileTest, TheFileStateSaysWhetherTheWholeImageCanBeSent)
         engine->SetFirmwareFileState(Engine::NoFileDefined);
         posted->Clear();
         TempFile file(c.text);
+        file.AppendZeros(c.zerosAfter);
         const bool valid = c.state == Engine::FileFoundVersionKnown;
         EXPECT_EQ(valid ? S_OK : E_FAIL, engine->SetFirmwareFile(file.Path().c_str()));
         EXPECT_EQ(c.state, engine->GetFirmwareFileState());
@@ -94,6 +98,7 @@ TEST_F(FirmwareFileTest, AnInvalidFileIsNeverStartedInUpdateMode)
             continue;
         SCOPED_TRACE(c.name);
         TempFile file(c.text);
+        file.AppendZeros(c.zerosAfter);
         engine->SetFirmwareFile(file.Path().c_str());
         posted->Clear();
         EXPECT_EQ(E_FAIL, engine->StartUpdate());
@@ -125,13 +130,16 @@ TEST_F(FirmwareFileTest, SilentAndStatusRunsFollowTheFileState)
         {"status, update mode", Mode::Update, L"-RETURN_UPDATE_MODE_STATUS", LUpdateProcessor::kQuitWithoutWindow, 2},
     };
     for (const RunCase& r : runs) {
-        for (const char* text : {"0003ABCDEF0001F", "0003ABCDEF0001FG", ""}) {
-            SCOPED_TRACE(std::string(r.name) + ", file \"" + text + "\"");
+        for (const FileCase& f : kFiles) {
+            if (f.state != Engine::FileInvalid)
+                continue;
+            SCOPED_TRACE(std::string(r.name) + ", file: " + f.name);
             device.Reset(r.mode);
             engine->SetDeviceState(Engine::NoDeviceFound);
             engine->GetUpdateState(true);
             KX::SetProgramExitCode(-1);
-            TempFile file(text);
+            TempFile file(f.text);
+            file.AppendZeros(f.zerosAfter);
             EXPECT_EQ(r.result, Run(r.options, file));
             EXPECT_EQ(Engine::FileInvalid, engine->GetFirmwareFileState());
             EXPECT_EQ(r.exitCode, KX::GetProgramExitCode());

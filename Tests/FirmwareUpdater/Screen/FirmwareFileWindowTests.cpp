@@ -189,6 +189,38 @@ TEST_F(FirmwareFileWindowTest, AFileThatBreaksAfterItWasChosenIsNamedAndNotOffer
     Screenshot(L"mended_and_sent");
 }
 
+TEST_F(FirmwareFileWindowTest, AFileTooLargeForItsLengthIsInvalidWhereverItIsNamed)
+{
+    // A good image followed by 4 GiB of zeros (a hole: no disk space is
+    // taken), so that its size's low 32 bits are the image's own length.
+    mDevice->Reset(Mode::Update, "1.0.3.0");
+    const std::wstring large = mDevice->WriteFirmware(L"large.led", 8, 24, 5);
+    ASSERT_TRUE(TestSystem::SetFileLength(large, TestSystem::ReadWholeFile(large).size() + TestSystem::kFourGiB));
+
+    // On the command line: the device is found, the update not offered.
+    Open(FileOption(large));
+    ASSERT_TRUE(LoopUntil([this]() { return DeviceState() == Engine::InUpdateMode; }, 10000));
+    ASSERT_TRUE(LoopUntilText(L"labelFirmwareFileInformation", kFileInvalid));
+    EXPECT_TRUE(Shows(L"labelFirmwareFileInformation"));
+    EXPECT_FALSE(Shows(L"buttonUpdateFirmware"));
+    Screenshot(L"named_on_the_command_line");
+
+    // A good file chosen in the File menu is offered; the large one chosen
+    // after it is not.
+    ChooseThroughFileMenu(mFirmware);
+    ASSERT_TRUE(LoopUntilText(kProcess.c_str(), kReady));
+    ChooseThroughFileMenu(large);
+    ASSERT_TRUE(LoopUntilText(L"labelFirmwareFileInformation", kFileInvalid));
+    EXPECT_TRUE(Shows(L"labelFirmwareFileInformation"));
+    EXPECT_FALSE(Shows(L"buttonUpdateFirmware"));
+    EXPECT_FALSE(Shows(L"labelFileFirmwareVersion"));
+    Screenshot(L"chosen_in_the_file_menu");
+
+    EXPECT_EQ(0, mDevice->Counter("mode_changes"));
+    EXPECT_EQ(0, mDevice->Counter("handshakes"));
+    EXPECT_EQ(0, mDevice->Counter("data_messages"));
+}
+
 TEST_F(FirmwareFileWindowTest, NoFileIsChosenWhileTheImageIsSent)
 {
     mDevice->Reset(Mode::Update, "1.0.3.0");

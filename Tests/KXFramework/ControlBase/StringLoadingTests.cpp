@@ -203,6 +203,25 @@ TEST_F(ResourceFolderTest, EmptyStringDocumentsAreSkippedAndAnEmptySkinFails)
     EXPECT_THROW(factory->LoadResources(folder + String(L"\\missing"), 9), std::runtime_error);
 }
 
+TEST_F(ResourceFolderTest, ADocumentTooLargeForItsLengthIsNotReadAsItsFirstBytes)
+{
+    // 4 GiB of zeros after a document: the size's low 32 bits are the
+    // document's own length. (Sparse: no disk space is taken.)
+    const std::string skin = "<R><Skins><Skin Name=\"Large\"/></Skins></R>";
+    Write(L"Skins.xml", skin);
+    ASSERT_TRUE(TestSystem::SetFileLength(mFolder / L"Skins.xml", skin.size() + TestSystem::kFourGiB));
+    RCPtr<KX::LControlFactory> factory = KX::LControlFactory::Create(String(L"Varrow"));
+    EXPECT_EQ(factory->LoadResources(folder, 9), E_FAIL);
+    EXPECT_EQ(factory->GetSkinCount(), 0);
+
+    const std::string strings = R"(<R><StringTable ID="T"><String ID="A"><Locale LCID="9">a</Locale></String>
+</StringTable></R>)";
+    Write(L"StringTables.xml", strings);
+    ASSERT_TRUE(TestSystem::SetFileLength(mFolder / L"StringTables.xml", strings.size() + TestSystem::kFourGiB));
+    EXPECT_THROW(factory->LoadResources(folder, 9), std::runtime_error);
+    EXPECT_TRUE(factory->GetStringTables().empty());
+}
+
 } // namespace
 
 namespace {

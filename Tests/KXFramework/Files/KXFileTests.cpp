@@ -207,3 +207,29 @@ TEST(KXFile, OpensAFileWithANonAsciiPath)
     ASSERT_TRUE(file.IsOpen());
     EXPECT_EQ(3, file.GetLength());
 }
+
+TEST(KXFile, ASizeTheLengthCannotHoldIsAnErrorNotItsLowBits)
+{
+    const std::string fstatError = "Runtime Error : fstat : KX::File::GetLength : Utilities/Storage/KXFile : Line 122";
+    const struct
+    {
+        const char* name;
+        uint64_t size;
+        std::string expected; // the length as text, or the error's text
+    } cases[] = {
+        {"the largest size that fits", 0x7FFFFFFF, "2147483647"},
+        {"2 GiB, negative as a 32-bit number", 0x80000000, fstatError},
+        {"4 GiB and 10 bytes, 10 in its low bits", TestSystem::kFourGiB + 10, fstatError},
+    };
+    TestFolder folder;
+    for (const auto& c : cases) {
+        // Sparse: the file takes no disk space.
+        const std::wstring path = folder.WriteFile(L"large.bin", "0123456789");
+        ASSERT_TRUE(TestSystem::SetFileLength(path, c.size)) << c.name;
+        File file(S(path), String(), File::ReadOnly);
+        ASSERT_TRUE(file.IsOpen()) << c.name;
+        std::string answer;
+        const std::string error = RuntimeErrorText([&] { answer = std::to_string(file.GetLength()); });
+        EXPECT_EQ(c.expected, answer.empty() ? error : answer) << c.name;
+    }
+}

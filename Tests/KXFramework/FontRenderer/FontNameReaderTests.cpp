@@ -111,3 +111,14 @@ TEST(FontNameReader, ARealFontOfThePrefixAndAMissingFile)
     EXPECT_EQ((Pairs{"Tahoma/bold", "Tahoma/bold"}), ReadPairs(folder, PrefixFont(L"tahomabd.ttf")));
     EXPECT_TRUE(KX::ReadFontFaceNames(String((folder / L"none.ttf").c_str())).empty());
 }
+
+TEST(FontNameReader, AFileTooLargeForItsLengthGivesNoNames)
+{
+    // 4 GiB of zeros (a hole) after a whole font: read by the low 32 bits of
+    // its size, it would look like that font alone.
+    TestFolder folder;
+    const std::string font = SfntFont(Names(L"Large", L"Regular"));
+    const std::wstring path = folder.WriteFile(L"large.ttf", font);
+    ASSERT_TRUE(TestSystem::SetFileLength(path, font.size() + TestSystem::kFourGiB));
+    EXPECT_TRUE(KX::ReadFontFaceNames(String(path.c_str())).empty());
+}

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -68,5 +69,14 @@ std::string ReadWholeFile(const std::wstring& path);
 
 // Makes the file hold exactly the bytes; false when it could not.
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes);
+
+// Makes an existing file that many bytes long: zeros are added at its end
+// (or its end cut off). The host makes the added part a hole, so a file of
+// several GiB takes no disk space. False when it could not.
+bool SetFileLength(const std::wstring& path, uint64_t length);
+
+// 4 GiB: a file this much longer than its content has a size whose low 32 bits
+// are the content's length.
+constexpr uint64_t kFourGiB = uint64_t(1) << 32;
 
 } // namespace TestSystem
