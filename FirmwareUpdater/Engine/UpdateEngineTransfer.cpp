@@ -308,9 +308,7 @@ void LUpdateEngine::EncodeBytesAsHexText(ByteArray& bytes)
 KXRESULT LUpdateEngine::ReadFirmwareImage(ByteArray& image, KX::File& file)
 {
     image.RemoveAll();
-    const int32_t fileLength = file.GetLength();
-    if (fileLength < 0)
-        return E_FAIL;
+    const int32_t fileLength = file.GetLength(); // never negative: a larger file throws
     std::vector<char> text(static_cast<size_t>(fileLength));
     if (fileLength > 0 && file.Read(text.data(), fileLength, 0) != fileLength)
         return E_FAIL;

@@ -88,7 +88,7 @@ KXRESULT LControlFactory::ReadFileBytes(const String& path, std::vector<char>& b
 {
     File file(path, String(), File::ReadOnly);
     const int32_t length = file.GetLength(); // throws for a file that did not open or is too large
-    if (length <= 0)
+    if (length == 0)
         return S_FALSE;
     try {
         bytes.resize(static_cast<size_t>(length));

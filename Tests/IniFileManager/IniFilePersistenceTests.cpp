@@ -364,14 +364,15 @@ TEST_F(IniFilePersistenceTest, AFileTooLargeToBeSettingsIsNeitherOpenedNorTouche
     // 4 GiB of zeros (a hole) after a small file: not taken for the file by
     // the low 32 bits of its size.
     const std::wstring huge = folder.File(L"Huge.ini");
-    ASSERT_TRUE(TestSystem::WriteWholeFile(huge, "Key=1\r\n"));
-    ASSERT_TRUE(TestSystem::SetFileLength(huge, 7 + TestSystem::kFourGiB));
+    const std::string small = "Key=1\r\n";
+    ASSERT_TRUE(TestSystem::WriteWholeFile(huge, small));
+    ASSERT_TRUE(TestSystem::SetFileLength(huge, small.size() + TestSystem::kFourGiB));
     EXPECT_EQ(E_FAIL, lib.Open(ToUtf8(huge), largeHandle));
     EXPECT_EQ(0, largeHandle);
     WIN32_FILE_ATTRIBUTE_DATA attributes{};
     ASSERT_TRUE(GetFileAttributesExW(huge.c_str(), GetFileExInfoStandard, &attributes));
     EXPECT_EQ(1u, attributes.nFileSizeHigh);
-    EXPECT_EQ(7u, attributes.nFileSizeLow);
+    EXPECT_EQ(small.size(), attributes.nFileSizeLow);
 }
 
 TEST_F(IniFilePersistenceTest, PathsThatCannotHoldAFileGiveNoHandle)

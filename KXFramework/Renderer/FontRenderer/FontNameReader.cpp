@@ -39,8 +39,7 @@ public:
     {
         if (mFile.Open(path, File::ReadOnly) != 0)
             return;
-        const int32_t length = mFile.GetLength();
-        mSize = length > 0 ? static_cast<uint32_t>(length) : 0;
+        mSize = static_cast<uint32_t>(mFile.GetLength()); // never negative: a larger file throws
     }
 
     bool IsOpen() const { return mFile.IsOpen(); }
