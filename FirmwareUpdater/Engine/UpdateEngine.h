@@ -22,11 +22,13 @@
 //   character a hexadecimal digit in pairs (line ends at the end of the file
 //   aside), at least one record, and records that fill the image exactly.
 //   The check is made when the file is set (a file that fails it is in the
-//   invalid file state, so the device is never switched into update mode for
-//   it) and again before a transfer (the file may have changed since): a
-//   file that fails it is never sent, not even in part, and the failed
-//   update records FileAccessFailure as the selected device's error code,
-//   so that the screen names the file as the reason.
+//   invalid file state, so no update is offered for it), again before the
+//   mode change (the file may have changed since: one that fails it now is
+//   put in the invalid file state, nothing is sent and the device stays in
+//   normal mode), and again before a transfer: a file that fails it then is
+//   never sent, not even in part, and the failed update records
+//   FileAccessFailure as the selected device's error code, so that the
+//   screen names the file as the reason.
 // - SetFirmwareFile is refused with kRefusedWhileUpdating while an image is
 //   sent (device state Updating): path, file state and version stay those
 //   of the image being sent.
@@ -172,6 +174,11 @@ protected:
     // send or an acknowledgement that failed; the other failures leave it
     // NoReason (and the error code as it was).
     KXRESULT RunTransfer(int32_t& failureReason);
+    // Judges the firmware file again, as SetFirmwareFile does: true when a
+    // file was accepted and its whole image can still be sent. A file that
+    // no longer can is put in the FileInvalid state (a file never accepted
+    // keeps its state).
+    bool IsFirmwareFileStillWhole();
     // Waits until the pause before the next data message is over.
     void PaceDataMessage();
     // Starts the pause: at the moment the driver reported the message sent

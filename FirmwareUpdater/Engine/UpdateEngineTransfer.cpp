@@ -59,6 +59,13 @@ KXRESULT LoadFirmwareImage(const KX::StringT<wchar_t, char>& path, LUpdateEngine
     return image.GetCount() > 0 && LUpdateEngine::IsCompleteFirmwareImage(image) ? S_OK : E_FAIL;
 }
 
+// True when the path names a file whose whole image can be sent now.
+bool HoldsWholeImage(const KX::StringT<wchar_t, char>& path)
+{
+    LUpdateEngine::ByteArray image;
+    return KX::FileExists(path) && LoadFirmwareImage(path, image) >= 0;
+}
+
 } // namespace
 
 KXRESULT LUpdateEngine::SetFirmwareFile(const String& path)
@@ -74,8 +81,7 @@ KXRESULT LUpdateEngine::SetFirmwareFile(const String& path)
     }
     // A file that cannot be sent whole is refused now, before the device is
     // switched into update mode for it.
-    ByteArray image;
-    if (!KX::FileExists(path) || LoadFirmwareImage(path, image) < 0) {
+    if (!HoldsWholeImage(path)) {
         SetFirmwareFileState(FileInvalid);
         return E_FAIL;
     }
@@ -109,6 +115,13 @@ KXRESULT LUpdateEngine::EnterUpdateMode()
         return S_FALSE;
     if (state != NotInUpdateMode && state != EnteringUpdateMode)
         return E_FAIL;
+    // A device in update mode waits for an image: it is never switched for
+    // a file that has changed on disk since it was judged and can no longer
+    // be sent whole. The device stays as it is, in normal mode.
+    if (!IsFirmwareFileStillWhole()) {
+        SetDeviceState(NotInUpdateMode);
+        return E_FAIL;
+    }
     SetDeviceState(EnteringUpdateMode);
     mModeAckSignal.SetRed();
 
@@ -135,6 +148,21 @@ KXRESULT LUpdateEngine::EnterUpdateMode()
         SetDeviceState(DeviceError);
     }
     return result;
+}
+
+bool LUpdateEngine::IsFirmwareFileStillWhole()
+{
+    if (mFirmwareFileState.load() < FileFoundVersionUnknown)
+        return false;
+    String path;
+    {
+        KX::MutexLock lock(mFileLock);
+        path = mFirmwareFilePath;
+    }
+    if (HoldsWholeImage(path))
+        return true;
+    SetFirmwareFileState(FileInvalid);
+    return false;
 }
 
 KXRESULT LUpdateEngine::UpdateFirmware()

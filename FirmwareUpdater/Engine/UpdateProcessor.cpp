@@ -145,6 +145,12 @@ KX::KXRESULT LUpdateProcessor::Initialize(const String& commandLine, bool waitFo
         // switched off and on before it shows up in update mode.
         if (deviceState == LUpdateEngineInterface::NotInUpdateMode) {
             mEngine->RequestEnterUpdateMode();
+            // The engine judges the file again before the mode change: a
+            // file that has broken since leaves the device as it was, and
+            // the window says why, as for a file that was invalid from the
+            // start.
+            if (mEngine->GetFirmwareFileState() != LUpdateEngineInterface::FileFoundVersionKnown)
+                return S_OK;
             if (mEngine->GetDeviceState() == LUpdateEngineInterface::InUpdateMode)
                 mEngine->StartUpdate();
         } else {

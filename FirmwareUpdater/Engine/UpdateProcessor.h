@@ -25,7 +25,9 @@
 // depends on it (also for a device in error, whose failed update may have
 // been the file's), so that the update is offered only for a file that can
 // be sent whole now. A file chosen on the update screen (ChooseFirmwareFile)
-// takes the place of the command line's from then on.
+// takes the place of the command line's from then on. The engine judges it
+// once more before the mode change; a file that fails then leaves the device
+// in normal mode, and the run opens the window (also with -SILENT).
 //
 // User-interface thread only. Initialize blocks for the scan, a mode change
 // and, with -SILENT, the whole transfer: as long as it makes progress (the

@@ -18,6 +18,12 @@ protected:
         EngineFixture::SetUp();
         posted->Clear();
     }
+
+    // The device is switched into update mode only for a file whose whole
+    // image can be sent.
+    void SetWholeFirmwareFile() { ASSERT_EQ(S_OK, engine->SetFirmwareFile(firmware.Path().c_str())); }
+
+    TempFile firmware{"0001FF"};
 };
 
 TEST_F(EngineDiscoveryTest, OneDeviceInNormalModeIsFoundAndSelected)
@@ -152,6 +158,7 @@ TEST_F(EngineDiscoveryTest, TwoDevicesFoundLeaveTheChoiceOpen)
 
 TEST_F(EngineDiscoveryTest, ModeChangeThenRefreshFollowsTheRestart)
 {
+    SetWholeFirmwareFile();
     FindDevice(Engine::NotInUpdateMode);
     EXPECT_EQ(9, engine->RequestEnterUpdateMode());
     EXPECT_EQ(Engine::EnteringUpdateMode, engine->GetDeviceState());
@@ -186,6 +193,7 @@ TEST_F(EngineDiscoveryTest, ModeChangeWithoutAcknowledgementIsADeviceError)
         SCOPED_TRACE(modeAck);
         device.Reset(Mode::Normal);
         device.Set("mode_ack", modeAck);
+        SetWholeFirmwareFile();
         FindDevice(Engine::NotInUpdateMode);
         EXPECT_EQ(E_FAIL, engine->EnterUpdateMode());
         EXPECT_EQ(Engine::DeviceError, engine->GetDeviceState());
@@ -202,6 +210,7 @@ TEST_F(EngineDiscoveryTest, ModeChangeWithoutAcknowledgementIsADeviceError)
 
 TEST_F(EngineDiscoveryTest, ModeChangeWhoseSendNeverCompletesFails)
 {
+    SetWholeFirmwareFile();
     FindDevice(Engine::NotInUpdateMode);
     device.Set("send_done", "never");
     const RCPtr<LMidiComm> comm = RCPtr<LMidiComm>::DynamicCast(engine->Comm());

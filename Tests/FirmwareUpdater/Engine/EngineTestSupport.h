@@ -253,6 +253,16 @@ public:
         MutexLock lock(mLock);
         return mCurrentDevice.mFirmwareVersion;
     }
+
+    // Runs first in every EnterUpdateMode: what happens between the moment a
+    // caller decided on the mode change and the engine's own steps.
+    std::function<void()> beforeModeChange;
+    KXRESULT EnterUpdateMode() override
+    {
+        if (beforeModeChange)
+            beforeModeChange();
+        return LUpdateEngine::EnterUpdateMode();
+    }
 };
 
 inline LUpdateEngineInterface::DeviceDefinition DefaultDefinition()

@@ -37,6 +37,23 @@ const FileCase kFiles[] = {
     {"a valid image followed by 4 GiB of zeros", "0003ABCDEF0001FF", Engine::FileInvalid, TestSystem::kFourGiB},
 };
 
+// A valid file of two records, and the ways it can break on disk after it
+// was judged whole.
+const char kTwoRecords[] = "0003ABCDEF0001FF";
+
+struct FileBreak
+{
+    const char* name;
+    void (*apply)(TempFile& file);
+};
+
+const FileBreak kBreaks[] = {
+    {"cut inside a record", [](TempFile& file) { file.Rewrite("0003ABCD"); }},
+    {"odd length", [](TempFile& file) { file.Rewrite("0003ABCDEF0001F"); }},
+    {"past 4 GiB", [](TempFile& file) { file.AppendZeros(TestSystem::kFourGiB); }},
+    {"removed", [](TempFile& file) { file.Remove(); }},
+};
+
 class FirmwareFileTest : public EngineFixture
 {
 protected:
@@ -146,6 +163,67 @@ TEST_F(FirmwareFileTest, SilentAndStatusRunsFollowTheFileState)
             EXPECT_EQ(Engine::Idle, engine->GetUpdateState(false));
             EXPECT_EQ(r.mode == Mode::Normal ? Engine::NotInUpdateMode : Engine::InUpdateMode,
                       engine->GetDeviceState());
+            EXPECT_EQ(0, device.Counter("mode_changes"));
+            EXPECT_EQ(0, device.Counter("handshakes"));
+        }
+    }
+}
+
+// The file is judged again just before the mode change: one that broke
+// after it was accepted is invalid from then on, the device is sent nothing
+// and stays in normal mode. Mended and set again, it goes through.
+TEST_F(FirmwareFileTest, AFileThatBrokeAfterItWasSetNeverSwitchesTheDevice)
+{
+    for (const FileBreak& b : kBreaks) {
+        SCOPED_TRACE(b.name);
+        device.Reset(Mode::Normal);
+        engine->SetDeviceState(Engine::NoDeviceFound);
+        FindDevice(Engine::NotInUpdateMode);
+        TempFile file(kTwoRecords);
+        ASSERT_EQ(S_OK, engine->SetFirmwareFile(file.Path().c_str()));
+        b.apply(file);
+        posted->Clear();
+
+        EXPECT_EQ(E_FAIL, engine->EnterUpdateMode());
+        EXPECT_EQ(Engine::NotInUpdateMode, engine->GetDeviceState());
+        EXPECT_EQ(Engine::FileInvalid, engine->GetFirmwareFileState());
+        EXPECT_FALSE(engine->IsUpdateNeeded());
+        const std::vector<Posted> changes = posted->Of(NID_FIRMWARE_FILE_STATE_CHANGE);
+        ASSERT_EQ(1u, changes.size());
+        EXPECT_EQ(Engine::FileInvalid, changes[0].state);
+        EXPECT_TRUE(posted->Of(NID_DEVICE_STATE_CHANGE).empty());
+        // Refused again while the file stays as it is.
+        EXPECT_EQ(E_FAIL, engine->EnterUpdateMode());
+        EXPECT_EQ(0, device.Counter("mode_changes"));
+        EXPECT_FALSE(device.State().armed);
+        EXPECT_TRUE(timing->Steps().empty()) << "no reply was waited for";
+
+        file.Rewrite(kTwoRecords);
+        ASSERT_EQ(S_OK, engine->SetFirmwareFile(file.Path().c_str()));
+        EXPECT_LE(0, engine->EnterUpdateMode());
+        EXPECT_EQ(Engine::EnteringUpdateMode, engine->GetDeviceState());
+        EXPECT_EQ(1, device.Counter("mode_changes"));
+    }
+}
+
+// The same for the runs that switch the device themselves: the file breaks
+// after the run judged it, before its mode change. The window opens and says
+// the file is invalid, as for a file that was invalid from the start.
+TEST_F(FirmwareFileTest, RunsThatStartTheUpdateNeverSwitchTheDeviceForAFileThatBroke)
+{
+    for (const wchar_t* options :
+         {L"-START_UPDATE_AUTOMATICALLY", L"-SILENT", L"-SILENT -START_UPDATE_AUTOMATICALLY"}) {
+        for (const FileBreak& b : kBreaks) {
+            SCOPED_TRACE(String(options).ToNarrow().GetData() + std::string(", ") + b.name);
+            device.Reset(Mode::Normal);
+            engine->SetDeviceState(Engine::NoDeviceFound);
+            TempFile file(kTwoRecords);
+            engine->beforeModeChange = [&]() { b.apply(file); };
+            EXPECT_EQ(S_OK, Run(options, file));
+            engine->beforeModeChange = nullptr;
+            EXPECT_EQ(Engine::FileInvalid, engine->GetFirmwareFileState());
+            EXPECT_EQ(Engine::NotInUpdateMode, engine->GetDeviceState());
+            EXPECT_EQ(Engine::Idle, engine->GetUpdateState(false));
             EXPECT_EQ(0, device.Counter("mode_changes"));
             EXPECT_EQ(0, device.Counter("handshakes"));
         }

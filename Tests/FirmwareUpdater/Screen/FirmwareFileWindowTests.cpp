@@ -12,6 +12,8 @@
 #include "Model/Crc32.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <functional>
 
 namespace ScreenWindowTest {
 namespace {
@@ -219,6 +221,71 @@ TEST_F(FirmwareFileWindowTest, AFileTooLargeForItsLengthIsInvalidWhereverItIsNam
     EXPECT_EQ(0, mDevice->Counter("mode_changes"));
     EXPECT_EQ(0, mDevice->Counter("handshakes"));
     EXPECT_EQ(0, mDevice->Counter("data_messages"));
+}
+
+// The file breaks on disk after the screen offered the update. UPDATE
+// FIRMWARE judges it again before the mode change: the device in normal mode
+// is sent nothing and waits for no power cycle, and the screen says the
+// file is invalid, as for a file that was invalid from the start. Whole
+// again and chosen in the File menu (that screen has no RESTART), the file
+// is offered again, and its update goes through.
+TEST_F(FirmwareFileWindowTest, UpdateFirmwareNeverSwitchesTheDeviceForAFileThatBroke)
+{
+    mDevice->Reset(Mode::Normal, "1.0.3.0");
+    mDevice->ExpectImage(mFirmware);
+    QuickRestart();
+    const std::string text = TestSystem::ReadWholeFile(mFirmware);
+    // 16 records of 26 bytes, 52 characters each: 72 characters end inside
+    // the second record.
+    const struct
+    {
+        const wchar_t* name;
+        std::function<void()> apply;
+    } breaks[] = {
+        {L"cut_inside_a_record", [&]() { WriteText(mFirmware, text.substr(0, 72)); }},
+        {L"odd_length", [&]() { WriteText(mFirmware, text.substr(0, text.size() - 1)); }},
+        {L"past_4_GiB",
+         [&]() { ASSERT_TRUE(TestSystem::SetFileLength(mFirmware, text.size() + TestSystem::kFourGiB)); }},
+        {L"removed", [&]() { ASSERT_TRUE(DeleteFileW(mFirmware.c_str())); }},
+    };
+    Open(FileOption(mFirmware));
+    ASSERT_TRUE(LoopUntilText(kProcess.c_str(), kReady));
+    for (const auto& b : breaks) {
+        SCOPED_TRACE(std::string(b.name, b.name + std::wcslen(b.name)));
+        b.apply();
+        Click(L"buttonUpdateFirmware");
+        ASSERT_TRUE(LoopUntilText(L"labelFirmwareFileInformation", kFileInvalid));
+        EXPECT_TRUE(Shows(L"labelFirmwareFileInformation"));
+        EXPECT_FALSE(Shows(L"buttonUpdateFirmware"));
+        EXPECT_FALSE(Shows(L"labelFileFirmwareVersion"));
+        EXPECT_FALSE(Shows(kProcess.c_str()));
+        EXPECT_FALSE(Shows(L"buttonManualDeviceReadyForUpdateButton"));
+        EXPECT_EQ(Engine::NotInUpdateMode, DeviceState());
+        Screenshot(std::wstring(b.name) + L"_refused");
+        const Tavik8Sim::DeviceState device = mDevice->State();
+        EXPECT_EQ(Mode::Normal, device.mode);
+        EXPECT_FALSE(device.armed) << "waits for a power cycle";
+        EXPECT_EQ(0, mDevice->Counter("mode_changes"));
+        EXPECT_EQ(0, mDevice->Counter("handshakes"));
+        EXPECT_EQ(0, mDevice->Counter("data_messages"));
+
+        WriteText(mFirmware, text);
+        ChooseThroughFileMenu(mFirmware);
+        ASSERT_TRUE(LoopUntilText(kProcess.c_str(), kReady));
+        EXPECT_TRUE(Shows(L"buttonUpdateFirmware"));
+        EXPECT_EQ(kFileVersion, TextOf(L"labelFileFirmwareVersion"));
+    }
+
+    Click(L"buttonUpdateFirmware");
+    ASSERT_TRUE(LoopUntilText(kProcess.c_str(), kTransition));
+    mDevice->PowerCycle();
+    Click(L"buttonManualDeviceReadyForUpdateButton");
+    WaitForTheUpdatesEnd();
+    ASSERT_TRUE(LoopUntilText(kProcess.c_str(), kSucceeded));
+    ExpectReceived(mFirmware, 16);
+    EXPECT_EQ("match", ImageVerdict());
+    EXPECT_EQ(1, mDevice->Counter("mode_changes"));
+    Screenshot(L"mended_and_updated");
 }
 
 TEST_F(FirmwareFileWindowTest, NoFileIsChosenWhileTheImageIsSent)
