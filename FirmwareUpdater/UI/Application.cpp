@@ -31,6 +31,14 @@ LApplication::~LApplication()
     mUpdateProcessor = KX::RCPtr<LUpdateProcessor>();
 }
 
+bool LApplication::IsUnattendedRun(const String& commandLine)
+{
+    // The same test as the processor's, so that every run that answers with
+    // its status is one that shows no start-up error box.
+    String value;
+    return LUpdateProcessor::FindCommandLineOption(commandLine, L"-RETURN_UPDATE_MODE_STATUS", value);
+}
+
 KX::KXRESULT LApplication::Create(KX::RCPtr<LApplication>& application, const KX::RCPtr<KX::LControlFactory>& factory,
                                   const KX::RCPtr<KX::LStringTable>& frameworkStrings, const String& commandLine)
 {

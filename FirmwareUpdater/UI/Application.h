@@ -28,6 +28,10 @@ public:
     static KX::KXRESULT Create(KX::RCPtr<LApplication>& application, const KX::RCPtr<KX::LControlFactory>& factory,
                                const KX::RCPtr<KX::LStringTable>& frameworkStrings, const String& commandLine);
 
+    // A status run (-RETURN_UPDATE_MODE_STATUS): an installer reads its exit
+    // code, and no one answers a box.
+    static bool IsUnattendedRun(const String& commandLine);
+
     // The processor; null before RunApplicationStartup.
     const KX::RCPtr<LUpdateProcessor>& GetUpdateProcessor() const { return mUpdateProcessor; }
 

@@ -10,6 +10,7 @@
 // T must provide
 //   static KXRESULT Create(RCPtr<T>& out, const RCPtr<LControlFactory>&,
 //                          const RCPtr<LStringTable>&, const StringT<wchar_t,char>& commandLine);
+// and may hide LApplicationBase<T>::IsUnattendedRun with its own rule.
 #pragma once
 
 #include "Application/ApplicationFolders.h"
@@ -57,6 +58,11 @@ public:
                                    String(L"_FirmwareUpdater");
         return name;
     }
+
+    // Whether a run with this command line (the text after the program's
+    // name) has no one to answer a box; asked before start-up, while no
+    // application object exists yet. No run is, unless T says otherwise.
+    static bool IsUnattendedRun(const String&) { return false; }
 
     // The 1 ms timer resolution for the application's life, the framework's
     // start-up, then the exit request: registered with the "application"
@@ -266,6 +272,8 @@ public:
 
     MFCFrameworkApp() = default;
     ~MFCFrameworkApp() override = default;
+
+    bool IsUnattendedRun(const String& commandLine) const override { return T::IsUnattendedRun(commandLine); }
 
     // GDI+, splash, the control factory with the documents, single instance.
     // Any exception: the start-up error box and FALSE.

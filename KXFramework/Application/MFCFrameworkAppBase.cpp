@@ -51,7 +51,17 @@ void MFCFrameworkAppBase::ShowStartupError()
         mStringTable->GetString(L"STARTUP_ERROR", text);
         mStringTable->GetString(L"STARTUP_ERROR_CAPTION", caption);
     }
-    ShowStartupErrorBox(nullptr, text.GetData(), caption.GetData(), MB_ICONERROR);
+    // No one would answer the box of an unattended run: the run would wait
+    // for ever, where whoever reads its exit code needs it now.
+    if (mUnattended)
+        ReportFatalError(text.GetData());
+    else
+        ShowStartupErrorBox(nullptr, text.GetData(), caption.GetData(), MB_ICONERROR);
+}
+
+bool MFCFrameworkAppBase::IsUnattendedRun(const String&) const
+{
+    return false;
 }
 
 BOOL MFCFrameworkAppBase::StartApplication(const String& productName, const String& uniqueAppName)
@@ -141,6 +151,7 @@ int FrameworkWinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR comm
         SetProgramExitCode(kStartupFailureExitCode);
     } else {
         app->SetLocaleId(localeId == -1 ? static_cast<int32_t>(GetUserDefaultLCID() & 0xFFFF) : localeId);
+        app->SetUnattended(app->IsUnattendedRun(StringT<wchar_t, char>(commandLine ? commandLine : L"")));
         if (!app->InitApplication()) {
             // A second instance that handed its command line over ends as a
             // run that did its work; any other end here is a failure, which

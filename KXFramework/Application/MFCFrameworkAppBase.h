@@ -43,9 +43,21 @@ public:
     // The splash screen while one runs, else null.
     SplashThread* GetSplash() const { return mSplash.get(); }
 
+    // Whether the command line (what follows the program's name) starts a
+    // run that no person watches, such as one whose exit code an installer
+    // reads: the program's application class decides. None by default.
+    virtual bool IsUnattendedRun(const String& commandLine) const;
+    // An unattended run shows no start-up error box: its text goes to the
+    // standard error stream and the debug output only, and the run ends at
+    // once. The framework's WinMain sets it from the command line.
+    void SetUnattended(bool unattended) { mUnattended = unattended; }
+    bool IsUnattended() const { return mUnattended; }
+
 protected:
     // The start-up error box: the built-in texts, or the string table's
-    // "STARTUP_ERROR" and "STARTUP_ERROR_CAPTION" where it has them.
+    // "STARTUP_ERROR" and "STARTUP_ERROR_CAPTION" where it has them. The
+    // text always goes to the standard error stream too; an unattended run
+    // shows no box.
     void ShowStartupError();
     // GDI+, the control factory with its documents, the single instance.
     // Throws on a failure to load the documents. The unique name must live
@@ -64,12 +76,14 @@ protected:
     RCPtr<LStringTable> mStringTable;
     std::unique_ptr<SplashThread> mSplash; // the splash screen, when one runs
     bool mFirstInstance = true;
+    bool mUnattended = false;
     ULONG_PTR mGdiplusToken = 0;
     int32_t mLocaleId = 0;
 };
 
 // The framework's WinMain: MFC start-up, the locale (-1: the user's default,
-// low 16 bits), InitApplication, InitInstance and Run, then the clean-up;
+// low 16 bits), whether the run is unattended (from `commandLine`, the text
+// after the program's name), InitApplication, InitInstance and Run, then the clean-up;
 // answers the program-wide exit code. An exception that leaves Run is
 // reported (standard error and debug output) and ends the program with
 // kUncaughtExceptionExitCode; a failed InitApplication (other than a second

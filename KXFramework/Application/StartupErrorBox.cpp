@@ -38,13 +38,8 @@ void ToStandardError(const wchar_t* text)
 
 int ShowStartupErrorBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type)
 {
-    ToDebugOutput(text);
-    const int answer = sBoxFunction(owner, text, caption, type);
-    // No box could be shown (no window can be made): the text must still
-    // reach the person who started the program.
-    if (answer == 0)
-        ToStandardError(text);
-    return answer;
+    ReportFatalError(text);
+    return sBoxFunction(owner, text, caption, type);
 }
 
 int ShowMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type)

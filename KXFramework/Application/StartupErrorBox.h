@@ -1,7 +1,8 @@
 // The program's message boxes, the start-up error box ("STARTUP_ERROR")
 // among them, shown through one function that can be replaced, so that tests
 // see what would be shown without a box that waits for a click. Every text
-// of the start-up error box also goes to the debug output.
+// of the start-up error box also goes to the standard error stream and the
+// debug output.
 #pragma once
 
 #include "KXPlatform.h"
@@ -11,9 +12,10 @@ namespace KX {
 // Shows a box (owner, text, caption, type) and answers its result.
 using MessageBoxFunction = int (*)(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);
 
-// Shows the start-up error box through the current function. When no box
-// could be shown (the function answers 0, as MessageBoxW does without a
-// window), the text also goes to the standard error stream.
+// Shows the start-up error box through the current function, after its text
+// went to the standard error stream and the debug output: whoever started
+// the program reads why it ended also where no box could be shown (the
+// function answers 0, as MessageBoxW does without a window) or seen.
 int ShowStartupErrorBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);
 // Any other message box of the program, through the same function (without
 // the copy to the debug output).

@@ -5,13 +5,18 @@
 // code and says why on standard error; its MIDI ports are closed and the
 // device is as it was. ctest runs these cases once more with Wine's heap
 // checks on (StartupFailureHeapChecks).
+// And when its documents cannot be loaded: the start-up error box, which a
+// status run never shows (an installer reads it, no one answers the box).
 #include "Support/UpdateScreen/ScreenWindowSupport.h"
 
 #include "Application/ProgramGlobals.h"
+#include "Application/StartupErrorBox.h"
 #include "Support/Windows/StandardErrorCapture.h"
 #include "Support/Windows/WindowRefusal.h"
 
 #include <cwchar>
+#include <string>
+#include <vector>
 
 namespace ScreenWindowTest {
 namespace {
@@ -89,6 +94,55 @@ TEST_P(StartupFailureTest, AMainWindowThatCannotBeMadeEndsTheRunWithTheFailureCo
 INSTANTIATE_TEST_SUITE_P(EveryRefusal, StartupFailureTest,
                          ::testing::Values(Refusal::CreationHook, Refusal::NcCreate, Refusal::Create),
                          [](const ::testing::TestParamInfo<Refusal>& info) { return NameOf(info.param); });
+
+std::vector<std::wstring> sBoxTexts;
+
+int RecordBox(HWND, const wchar_t* text, const wchar_t*, UINT)
+{
+    sBoxTexts.push_back(text ? text : L"");
+    return IDOK;
+}
+
+// A start-up whose documents cannot be loaded (the module given holds none)
+// ends with the failure code and its text on standard error. A window run
+// and a silent run (which opens the window when it cannot do its work) show
+// the start-up error box too and wait for it; a status run shows none.
+using StartupErrorTest = ScreenWindowTestBase;
+
+TEST_F(StartupErrorTest, AStatusRunWhoseStartUpFailsShowsNoBoxAndSaysWhyOnStandardError)
+{
+    const struct
+    {
+        const wchar_t* commandLine;
+        bool box;
+    } runs[] = {
+        {L"", true},
+        {L"-SILENT -START_UPDATE_AUTOMATICALLY", true},
+        {L"-RETURN_UPDATE_MODE_STATUS", false},
+        {L"-silent -return_update_mode_status", false},
+    };
+    const KX::MessageBoxFunction previous = KX::SetStartupErrorBoxFunction(RecordBox);
+    for (const auto& run : runs) {
+        SCOPED_TRACE(String(run.commandLine).ToNarrow().GetData());
+        sBoxTexts.clear();
+        KX::SetProgramExitCode(0);
+        int exitCode = -1;
+        const std::string error = TestScreen::StandardErrorOf([&]() {
+            exitCode = KX::FrameworkWinMain(GetModuleHandleW(L"kernel32.dll"), nullptr,
+                                            const_cast<LPWSTR>(run.commandLine), SW_SHOW, 0x0409);
+        });
+        EXPECT_EQ(KX::kStartupFailureExitCode, exitCode);
+        EXPECT_NE(std::string::npos,
+                  error.find("The application encountered problems during startup and will now close."))
+            << error;
+        ASSERT_EQ(run.box ? 1u : 0u, sBoxTexts.size());
+        if (run.box) {
+            EXPECT_EQ(L"The application encountered problems during startup and will now close.", sBoxTexts[0]);
+        }
+    }
+    KX::SetStartupErrorBoxFunction(previous);
+    EXPECT_EQ(0, mDevice->Counter("mode_changes"));
+}
 
 } // namespace
 } // namespace ScreenWindowTest

@@ -149,28 +149,32 @@ TEST_F(StartupTest, MissingDocumentsShowTheStartupErrorBoxAndEndInitApplication)
 }
 
 // A start-up that fails before the run (here: a module without the
-// documents) ends with the failure code, never a status answer; its error
-// text goes to the standard error stream too when no box could show it.
-TEST_F(StartupTest, AFailedStartUpEndsWithTheFailureCodeAndItsTextWhereABoxCannotShowIt)
+// documents) ends with the failure code, never a status answer. Its error
+// text always goes to the standard error stream, also when no box could show
+// it (the box function answers 0); an unattended run shows no box at all.
+TEST_F(StartupTest, AFailedStartUpEndsWithTheFailureCodeAndItsTextOnStandardError)
 {
     const struct
     {
+        const wchar_t* commandLine;
         int boxAnswer;
-        bool textOnStandardError;
-    } cases[] = {{IDOK, false}, {0, true}};
+        size_t boxes;
+    } cases[] = {{nullptr, IDOK, 1}, {L"-Option", 0, 1}, {L"-Option -unattended", IDOK, 0}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(String(c.commandLine ? c.commandLine : L"(none)").ToNarrow().GetData());
         sBoxes.clear();
         sBoxAnswer = c.boxAnswer;
         KX::SetProgramExitCode(0);
         KX::MFCFrameworkApp<TestApplication> mfcApp;
         int exitCode = -1;
         const std::string error = TestScreen::StandardErrorOf([&]() {
-            exitCode = KX::FrameworkWinMain(GetModuleHandleW(L"kernel32.dll"), nullptr, nullptr, SW_SHOW, -1);
+            exitCode = KX::FrameworkWinMain(GetModuleHandleW(L"kernel32.dll"), nullptr,
+                                            const_cast<LPWSTR>(c.commandLine), SW_SHOW, -1);
         });
-        EXPECT_EQ(KX::kStartupFailureExitCode, exitCode) << c.boxAnswer;
-        EXPECT_EQ(1u, sBoxes.size()) << c.boxAnswer;
-        EXPECT_EQ(c.textOnStandardError, error.find("problems during startup") != std::string::npos)
-            << c.boxAnswer << ": " << error;
+        EXPECT_EQ(KX::kStartupFailureExitCode, exitCode);
+        EXPECT_EQ(c.boxes, sBoxes.size());
+        EXPECT_EQ(c.boxes == 0, mfcApp.IsUnattended());
+        EXPECT_NE(std::string::npos, error.find("problems during startup")) << error;
         EXPECT_EQ(0, TestApplication::sLiveCount);
     }
 }

@@ -24,6 +24,9 @@ public:
     static String sMainControlName; // "mainControl" unless a test names another
     static std::function<void(TestApplication&)> sOnRunStart; // run when the main loop starts
 
+    // A run whose command line holds "-unattended" has no one to answer a box.
+    static bool IsUnattendedRun(const String& commandLine) { return commandLine.Find(L"-unattended") >= 0; }
+
     static KX::KXRESULT Create(KX::RCPtr<TestApplication>& out, const KX::RCPtr<KX::LControlFactory>& factory,
                                const KX::RCPtr<KX::LStringTable>& strings, const String& commandLine)
     {
