@@ -155,10 +155,7 @@ bool LUpdateEngine::IsFirmwareFileStillWhole()
     if (mFirmwareFileState.load() < FileFoundVersionUnknown)
         return false;
     String path;
-    {
-        KX::MutexLock lock(mFileLock);
-        path = mFirmwareFilePath;
-    }
+    GetFirmwareFilePath(path);
     if (HoldsWholeImage(path))
         return true;
     SetFirmwareFileState(FileInvalid);
@@ -203,10 +200,7 @@ KXRESULT LUpdateEngine::RunTransfer(int32_t& failureReason)
         return E_FAIL;
 
     String path;
-    {
-        KX::MutexLock lock(mFileLock);
-        path = mFirmwareFilePath;
-    }
+    GetFirmwareFilePath(path);
     // The whole image is read and checked before anything goes to the device.
     // A file that was good when it was set and cannot be sent whole now is
     // the reason the update failed, and the screen names it.
