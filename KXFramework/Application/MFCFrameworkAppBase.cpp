@@ -53,7 +53,7 @@ void MFCFrameworkAppBase::ShowStartupError()
     }
     // No one would answer the box of an unattended run: the run would wait
     // for ever, where whoever reads its exit code needs it now.
-    if (mUnattended)
+    if (IsUnattended())
         ReportFatalError(text.GetData());
     else
         ShowStartupErrorBox(nullptr, text.GetData(), caption.GetData(), MB_ICONERROR);
@@ -151,7 +151,6 @@ int FrameworkWinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR comm
         SetProgramExitCode(kStartupFailureExitCode);
     } else {
         app->SetLocaleId(localeId == -1 ? static_cast<int32_t>(GetUserDefaultLCID() & 0xFFFF) : localeId);
-        app->SetUnattended(app->IsUnattendedRun(StringT<wchar_t, char>(commandLine ? commandLine : L"")));
         if (!app->InitApplication()) {
             // A second instance that handed its command line over ends as a
             // run that did its work; any other end here is a failure, which

@@ -47,11 +47,11 @@ public:
     // run that no person watches, such as one whose exit code an installer
     // reads: the program's application class decides. None by default.
     virtual bool IsUnattendedRun(const String& commandLine) const;
-    // An unattended run shows no start-up error box: its text goes to the
-    // standard error stream and the debug output only, and the run ends at
-    // once. The framework's WinMain sets it from the command line.
-    void SetUnattended(bool unattended) { mUnattended = unattended; }
-    bool IsUnattended() const { return mUnattended; }
+    // Whether this run, by the command line that AfxWinInit kept, is
+    // unattended. Such a run shows no start-up error box: its text goes to
+    // the standard error stream and the debug output only, and the run ends
+    // at once.
+    bool IsUnattended() const { return IsUnattendedRun(String(m_lpCmdLine ? m_lpCmdLine : L"")); }
 
 protected:
     // The start-up error box: the built-in texts, or the string table's
@@ -76,14 +76,13 @@ protected:
     RCPtr<LStringTable> mStringTable;
     std::unique_ptr<SplashThread> mSplash; // the splash screen, when one runs
     bool mFirstInstance = true;
-    bool mUnattended = false;
     ULONG_PTR mGdiplusToken = 0;
     int32_t mLocaleId = 0;
 };
 
-// The framework's WinMain: MFC start-up, the locale (-1: the user's default,
-// low 16 bits), whether the run is unattended (from `commandLine`, the text
-// after the program's name), InitApplication, InitInstance and Run, then the clean-up;
+// The framework's WinMain: MFC start-up (which keeps `commandLine`, the text
+// after the program's name), the locale (-1: the user's default, low 16
+// bits), InitApplication, InitInstance and Run, then the clean-up;
 // answers the program-wide exit code. An exception that leaves Run is
 // reported (standard error and debug output) and ends the program with
 // kUncaughtExceptionExitCode; a failed InitApplication (other than a second
