@@ -97,6 +97,24 @@ protected:
         EXPECT_EQ(0, device.violationCount);
     }
 
+    // The screen of a file that cannot be sent whole: it says so, and
+    // offers neither the file's version nor the update.
+    void ExpectFileInvalidScreen()
+    {
+        EXPECT_EQ(kFileInvalid, TextOf(L"labelFirmwareFileInformation"));
+        EXPECT_TRUE(Shows(L"labelFirmwareFileInformation"));
+        EXPECT_FALSE(Shows(L"buttonUpdateFirmware"));
+        EXPECT_FALSE(Shows(L"labelFileFirmwareVersion"));
+    }
+
+    // The device was sent no mode change, handshake or data message.
+    void ExpectNothingSent()
+    {
+        EXPECT_EQ(0, mDevice->Counter("mode_changes"));
+        EXPECT_EQ(0, mDevice->Counter("handshakes"));
+        EXPECT_EQ(0, mDevice->Counter("data_messages"));
+    }
+
     // The dialog for what a test chooses outside ChooseThroughFileMenu.
     OpenDialogAnswer mDialog;
 };
@@ -171,11 +189,8 @@ TEST_F(FirmwareFileWindowTest, AFileThatBreaksAfterItWasChosenIsNamedAndNotOffer
     Click(L"buttonReinitialize");
     ASSERT_TRUE(LoopUntil([this]() { return DeviceState() == Engine::InUpdateMode; }, 10000));
     LoopUntil([]() { return false; }, 200);
-    EXPECT_EQ(kFileInvalid, TextOf(L"labelFirmwareFileInformation"));
-    EXPECT_TRUE(Shows(L"labelFirmwareFileInformation"));
-    EXPECT_FALSE(Shows(L"buttonUpdateFirmware"));
+    ExpectFileInvalidScreen();
     EXPECT_FALSE(Shows(kProcess.c_str()) && TextOf(kProcess.c_str()) == kReady);
-    EXPECT_FALSE(Shows(L"labelFileFirmwareVersion"));
     Screenshot(L"not_offered");
     EXPECT_EQ(0, mDevice->Counter("handshakes"));
     EXPECT_EQ(0, mDevice->Counter("data_messages"));
@@ -203,8 +218,7 @@ TEST_F(FirmwareFileWindowTest, AFileTooLargeForItsLengthIsInvalidWhereverItIsNam
     Open(FileOption(large));
     ASSERT_TRUE(LoopUntil([this]() { return DeviceState() == Engine::InUpdateMode; }, 10000));
     ASSERT_TRUE(LoopUntilText(L"labelFirmwareFileInformation", kFileInvalid));
-    EXPECT_TRUE(Shows(L"labelFirmwareFileInformation"));
-    EXPECT_FALSE(Shows(L"buttonUpdateFirmware"));
+    ExpectFileInvalidScreen();
     Screenshot(L"named_on_the_command_line");
 
     // A good file chosen in the File menu is offered; the large one chosen
@@ -213,14 +227,9 @@ TEST_F(FirmwareFileWindowTest, AFileTooLargeForItsLengthIsInvalidWhereverItIsNam
     ASSERT_TRUE(LoopUntilText(kProcess.c_str(), kReady));
     ChooseThroughFileMenu(large);
     ASSERT_TRUE(LoopUntilText(L"labelFirmwareFileInformation", kFileInvalid));
-    EXPECT_TRUE(Shows(L"labelFirmwareFileInformation"));
-    EXPECT_FALSE(Shows(L"buttonUpdateFirmware"));
-    EXPECT_FALSE(Shows(L"labelFileFirmwareVersion"));
+    ExpectFileInvalidScreen();
     Screenshot(L"chosen_in_the_file_menu");
-
-    EXPECT_EQ(0, mDevice->Counter("mode_changes"));
-    EXPECT_EQ(0, mDevice->Counter("handshakes"));
-    EXPECT_EQ(0, mDevice->Counter("data_messages"));
+    ExpectNothingSent();
 }
 
 // The file breaks on disk after the screen offered the update. UPDATE
@@ -255,9 +264,7 @@ TEST_F(FirmwareFileWindowTest, UpdateFirmwareNeverSwitchesTheDeviceForAFileThatB
         b.apply();
         Click(L"buttonUpdateFirmware");
         ASSERT_TRUE(LoopUntilText(L"labelFirmwareFileInformation", kFileInvalid));
-        EXPECT_TRUE(Shows(L"labelFirmwareFileInformation"));
-        EXPECT_FALSE(Shows(L"buttonUpdateFirmware"));
-        EXPECT_FALSE(Shows(L"labelFileFirmwareVersion"));
+        ExpectFileInvalidScreen();
         EXPECT_FALSE(Shows(kProcess.c_str()));
         EXPECT_FALSE(Shows(L"buttonManualDeviceReadyForUpdateButton"));
         EXPECT_EQ(Engine::NotInUpdateMode, DeviceState());
@@ -265,9 +272,7 @@ TEST_F(FirmwareFileWindowTest, UpdateFirmwareNeverSwitchesTheDeviceForAFileThatB
         const Tavik8Sim::DeviceState device = mDevice->State();
         EXPECT_EQ(Mode::Normal, device.mode);
         EXPECT_FALSE(device.armed) << "waits for a power cycle";
-        EXPECT_EQ(0, mDevice->Counter("mode_changes"));
-        EXPECT_EQ(0, mDevice->Counter("handshakes"));
-        EXPECT_EQ(0, mDevice->Counter("data_messages"));
+        ExpectNothingSent();
 
         WriteText(mFirmware, text);
         ChooseThroughFileMenu(mFirmware);
