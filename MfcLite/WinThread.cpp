@@ -1,5 +1,7 @@
 #include "MfcLite/WinThread.h"
 
+#include "MfcLite/KeptException.h"
+
 namespace {
 // The system timer that drives the caret's blinking.
 constexpr UINT kSystemTimerMessage = 0x0118;
@@ -47,6 +49,9 @@ int CWinThread::ExitInstance()
 
 BOOL CWinThread::PumpMessage()
 {
+    // One kept outside any dispatch (a message sent from the program's own
+    // code) is not left waiting for the next message.
+    AfxRethrowKeptException();
     const BOOL result = GetMessageW(&m_msgCur, nullptr, 0, 0);
     if (result == 0) {
         m_nExitCode = static_cast<int>(m_msgCur.wParam);
@@ -56,6 +61,8 @@ BOOL CWinThread::PumpMessage()
         return TRUE; // a bad call, not a message: nothing to dispatch
     TranslateMessage(&m_msgCur);
     DispatchMessageW(&m_msgCur);
+    // What a handler threw during the dispatch comes out of the loop here.
+    AfxRethrowKeptException();
     return TRUE;
 }
 

@@ -11,6 +11,10 @@
 //   do not start endless idle work. WM_TIMER counts as an ordinary message:
 //   a window timer is what keeps idle phases coming.
 // - WM_QUIT ends the loop; Run answers ExitInstance's result.
+// - An exception that a window procedure kept during a dispatch
+//   (KeptException.h) is thrown again by PumpMessage as soon as the dispatch
+//   returns, and so leaves Run; one kept outside any dispatch is thrown
+//   before the next message is taken.
 #pragma once
 
 #include <windows.h>

@@ -1,6 +1,7 @@
 #include "MfcLite/Wnd.h"
 
 #include "MfcLite/AfxGlobals.h"
+#include "MfcLite/KeptException.h"
 #include "MfcLite/WinThread.h"
 
 #include <cwchar>
@@ -71,8 +72,16 @@ namespace {
 
 LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HCBT_CREATEWND && tPendingWindow)
-        WindowAttachment::AttachPending(reinterpret_cast<HWND>(wParam));
+    if (code == HCBT_CREATEWND && tPendingWindow) {
+        try {
+            WindowAttachment::AttachPending(reinterpret_cast<HWND>(wParam));
+        } catch (...) {
+            // Nothing may unwind through the system's creation: the window
+            // is refused, and CreateEx throws the exception once it returns.
+            AfxKeepCurrentException();
+            return 1;
+        }
+    }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
@@ -143,20 +152,38 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
                                  static_cast<DWORD>(create.style), create.x, create.y, create.cx, create.cy,
                                  create.hwndParent, create.hMenu, create.hInstance, create.lpCreateParams);
     }
+    if (AfxHasKeptException()) {
+        // A creation message's handler threw (or the creation hook did): the
+        // creation fails, the window ends as any failed one does, and the
+        // exception comes out here, back in the program's code.
+        EndFailedCreation(window, creation.ended);
+        AfxRethrowKeptException();
+    }
     if (!window) {
         // A window that was made and destroyed again (a failed WM_NCCREATE or
         // WM_CREATE, a display driver that refused it) had its WM_NCDESTROY
         // and so its PostNcDestroy: the object may be gone. Otherwise the
         // failure ends the object here, as a destroyed window would.
-        if (!creation.ended) {
-            m_hWnd = nullptr; // a handle that a refusing hook freed without WM_NCDESTROY
-            PostNcDestroy();  // may delete the object
-        }
+        EndFailedCreation(nullptr, creation.ended);
         return FALSE;
     }
     if (m_hWnd != window)
         Attach(window); // no creation hook: subclassed after the creation messages
     return TRUE;
+}
+
+void CWnd::EndFailedCreation(HWND window, bool ended)
+{
+    if (window && FromHandlePermanent(window) == this) {
+        ::DestroyWindow(window); // WM_NCDESTROY runs PostNcDestroy
+        return;
+    }
+    if (window)
+        ::DestroyWindow(window); // made without the hook: not attached yet
+    if (!ended) {
+        m_hWnd = nullptr; // also a handle that a refusing hook freed without WM_NCDESTROY
+        PostNcDestroy();  // may delete the object
+    }
 }
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCTW& create)
@@ -216,11 +243,22 @@ LRESULT CALLBACK CWnd::WindowProcedure(HWND window, UINT message, WPARAM wParam,
         ~CurrentMessageScope() { tCurrentMessage = outer; }
     } scope;
     tCurrentMessage = MSG{window, message, wParam, lParam, 0, {0, 0}};
-    const LRESULT result = object->WindowProc(message, wParam, lParam);
+    // Nothing that a handler throws may unwind through the system's frames
+    // that called this procedure: it is kept for the program's loop.
+    LRESULT result = 0;
+    try {
+        result = object->WindowProc(message, wParam, lParam);
+    } catch (...) {
+        result = AfxAnswerFailedMessage(window, message);
+    }
     if (message == WM_NCDESTROY) {
         NoteEndDuringCreation(object);
         object->DetachOnNcDestroy();
-        object->PostNcDestroy(); // may delete the object
+        try {
+            object->PostNcDestroy(); // may delete the object
+        } catch (...) {
+            AfxKeepCurrentException();
+        }
     }
     return result;
 }
@@ -267,6 +305,13 @@ int CWnd::RunModalLoop(DWORD flags)
     bool showOnIdle = (flags & MLF_SHOWONIDLE) && !(GetStyle() & WS_VISIBLE);
     HWND parent = ::GetParent(m_hWnd);
     m_nFlags |= WF_MODALLOOP | WF_CONTINUEMODAL;
+    // The loop ends by its result, by WM_QUIT, or by an exception that a
+    // dispatch kept and the pump threw again: the window runs no loop after.
+    struct ModalFlags
+    {
+        UINT& flags;
+        ~ModalFlags() { flags &= ~(WF_MODALLOOP | WF_CONTINUEMODAL); }
+    } modalFlags{m_nFlags};
 
     auto running = [this]() { return m_hWnd && ContinueModal(); };
     MSG peeked;
@@ -286,7 +331,6 @@ int CWnd::RunModalLoop(DWORD flags)
             if (!thread.PumpMessage()) {
                 // The quit belongs to the outer loop.
                 PostQuitMessage(static_cast<int>(thread.GetCurrentMessage().wParam));
-                m_nFlags &= ~(WF_MODALLOOP | WF_CONTINUEMODAL);
                 return -1;
             }
             MSG current = thread.GetCurrentMessage();
@@ -298,7 +342,6 @@ int CWnd::RunModalLoop(DWORD flags)
                 break;
         }
     }
-    m_nFlags &= ~(WF_MODALLOOP | WF_CONTINUEMODAL);
     return m_nModalResult;
 }
 

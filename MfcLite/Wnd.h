@@ -15,6 +15,10 @@
 //   window's WM_NCDESTROY when the window existed for a while, else in
 //   CreateEx. An object that deletes itself in PostNcDestroy is gone then,
 //   and its creator must not delete it again.
+// - A creation message's handler that throws fails the creation the same way
+//   (a window made nonetheless is destroyed), and then CreateEx throws the
+//   exception. So does any exception still kept for the thread when the
+//   creation returns (MfcLite/KeptException.h).
 //
 // Message dispatch:
 // - WindowProc looks the message up in the class's message map, then in the
@@ -22,9 +26,14 @@
 //   a handler answers the message's result. Messages that no map names go to
 //   DefWindowProc.
 // - Inside a handler, Default passes the message being handled on to the
-//   window class's procedure. A handler that throws passes the exception on
-//   (Wine carries it out of the dispatch or the send); the message of an
-//   outer handler is current again for its Default all the same.
+//   window class's procedure. The message of an outer handler is current
+//   again for its Default when an inner one ends, also by an exception.
+// - No exception leaves the window procedure into the system's code: what a
+//   handler (or PostNcDestroy) throws is kept for the thread and answered as
+//   a failed handler's message (KeptException.h: a paint stays validated, a
+//   creation message fails the creation). The message loop throws it again
+//   as soon as the dispatch returns (CWinThread::PumpMessage), and so does
+//   every loop built on it (RunModalLoop, AfxPumpMessage).
 // - WM_NCDESTROY: after the map had its turn, the object lets go of the
 //   handle (m_hWnd becomes null, FromHandle no longer finds it); when the
 //   window was the application's main window, m_pMainWnd becomes null and
@@ -190,6 +199,10 @@ private:
     void Attach(HWND window);
     // Undoes Attach at WM_NCDESTROY.
     void DetachOnNcDestroy();
+    // Ends the object after a creation that failed: destroys a window that
+    // was made (its WM_NCDESTROY runs PostNcDestroy), else runs PostNcDestroy
+    // unless the window ended during the creation already (`ended`).
+    void EndFailedCreation(HWND window, bool ended);
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     WNDPROC mClassProcedure = nullptr;

@@ -1,6 +1,7 @@
 #include "Application/FileDialog.h"
 
 #include "Application/FrameworkApp.h"
+#include "MfcLite/KeptException.h"
 #include "Utilities/Storage/KXFile.h"
 
 #include <objbase.h>
@@ -95,6 +96,9 @@ KXRESULT LFileDialog::ShowOpenDialog(const String& filter, const String& default
         dialog.Flags &= ~static_cast<DWORD>(OFN_ALLOWMULTISELECT);
 
     const bool chosen = sOpenFunction(&dialog) != FALSE;
+    // The dialog ran its own loop: a handler of the program's windows that
+    // failed meanwhile ends this choice too, before anything acts on it.
+    AfxRethrowKeptException();
     if (chosen) {
         const wchar_t* buffer = dialog.lpstrFile;
         if (!multipleSelection) {

@@ -2,6 +2,7 @@
 
 #include "Application/BusyCursor.h"
 #include "Application/Cursors.h"
+#include "Application/ProgramGlobals.h"
 #include "Application/RootWindow.h"
 #include "Application/StartupErrorBox.h"
 #include "ControlBase/ControlEditTarget.h"
@@ -21,6 +22,7 @@
 #include "System/GlobalHotKeyManager.h"
 #include "System/IniFileManager.h"
 #include "System/KeyCode.h"
+#include "System/UncaughtException.h"
 #include "Utilities/Graphics/Font.h"
 
 #include <cstdlib>
@@ -146,6 +148,11 @@ KXRESULT LFrameworkApp::RunMainLoop()
     try {
         RunMessageLoop();
     } catch (...) {
+        // The run ends as a failure: why goes to standard error and the
+        // debug output, and the exit code is never mistaken for success or a
+        // status answer.
+        ReportFatalError(DescribeCurrentException().GetData());
+        SetProgramExitCode(kUncaughtExceptionExitCode);
         String text;
         String caption;
         if (mFrameworkStrings) {

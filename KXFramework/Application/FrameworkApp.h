@@ -67,7 +67,11 @@ public:
     virtual KXRESULT ProcessCommandLine(const String& commandLine);
     // Start-up before any window (see the source for its steps). 0, or E_FAIL.
     virtual KXRESULT RunApplicationStartup();
-    // The message loop with an idle pass before and after it.
+    // The message loop with an idle pass before and after it. An exception
+    // that leaves the loop (a handler's, thrown again after its dispatch) is
+    // reported on standard error and the debug output, sets the exit code
+    // kUncaughtExceptionExitCode, shows the start-up error box and posts an
+    // exit request, which the idle pass after the loop delivers. 0.
     virtual KXRESULT RunMainLoop();
     virtual KXRESULT OnRunStart();
     // The MFC application object's own message loop.

@@ -8,6 +8,7 @@
 #include "ControlBase/ControlFactory.h"
 #include "ControlBase/StringTable.h"
 #include "MfcLite/AfxGlobals.h"
+#include "MfcLite/KeptException.h"
 #include "MfcLite/Wnd.h"
 #include "ObjectBase/Exception.h"
 #include "Utilities/Graphics/Bitmap.h"
@@ -146,6 +147,7 @@ void MFCFrameworkAppBase::StopSplash()
 int FrameworkWinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine, int showCommand,
                      int32_t localeId)
 {
+    InstallUncaughtExceptionHandler();
     MFCFrameworkAppBase* app = MFCFrameworkAppBase::GetInstance();
     if (!AfxWinInit(instance, previousInstance, commandLine, showCommand) || !app) {
         SetProgramExitCode(kStartupFailureExitCode);
@@ -166,11 +168,11 @@ int FrameworkWinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR comm
             } else {
                 try {
                     app->Run();
-                } catch (const std::exception& error) {
-                    StringT<wchar_t, char> text(app->m_pszAppName ? app->m_pszAppName : L"");
-                    text += StringT<wchar_t, char>(L": ");
-                    text += StringT<wchar_t, char>(error.what());
-                    ReportFatalError(text.GetData());
+                    // One kept after the last loop ended (a handler of the
+                    // windows' end) is no less a failure.
+                    AfxRethrowKeptException();
+                } catch (...) {
+                    ReportFatalError(DescribeCurrentException().GetData());
                     SetProgramExitCode(kUncaughtExceptionExitCode);
                 }
             }

@@ -7,6 +7,7 @@
 #include "MfcLite/WinApp.h"
 #include "ObjectBase/RCPtr.h"
 #include "ObjectBase/ResultCodes.h"
+#include "System/UncaughtException.h"
 #include "Utilities/Storage/StringT.h"
 
 #include <cstdint>
@@ -83,15 +84,16 @@ protected:
 // The framework's WinMain: MFC start-up (which keeps `commandLine`, the text
 // after the program's name), the locale (-1: the user's default, low 16
 // bits), InitApplication, InitInstance and Run, then the clean-up;
-// answers the program-wide exit code. An exception that leaves Run is
+// answers the program-wide exit code. An exception that leaves Run, or that
+// a window procedure kept and no loop threw again before Run returned, is
 // reported (standard error and debug output) and ends the program with
-// kUncaughtExceptionExitCode; a failed InitApplication (other than a second
+// kUncaughtExceptionExitCode, as does one on any other thread
+// (System/UncaughtException.h, whose last line this installs); a failed InitApplication (other than a second
 // instance's hand-over) or InitInstance ends it with
 // kStartupFailureExitCode. Neither is ever a status answer (1 to 5).
 int FrameworkWinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine, int showCommand,
                      int32_t localeId);
 
-constexpr int32_t kUncaughtExceptionExitCode = 255;
 constexpr int32_t kStartupFailureExitCode = 255;
 
 } // namespace KX

@@ -2,6 +2,8 @@
 
 #include "Application/ProgramGlobals.h"
 #include "Application/StartupErrorBox.h"
+#include "MfcLite/KeptException.h"
+#include "System/UncaughtException.h"
 
 #include <commctrl.h>
 #include <gdiplus.h>
@@ -58,7 +60,7 @@ void CreateProgressBar(HWND window, SplashThread::Shared& shared)
     SendMessageW(shared.progressBar, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
 }
 
-LRESULT CALLBACK SplashWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT HandleSplashMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto* shared = reinterpret_cast<SplashThread::Shared*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!shared)
@@ -83,6 +85,17 @@ LRESULT CALLBACK SplashWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         return 0;
     default:
         return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+// Nothing may unwind into the system's dispatch: what a message's handling
+// throws is kept, and the splash loop throws it again.
+LRESULT CALLBACK SplashWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        return HandleSplashMessage(window, message, wParam, lParam);
+    } catch (...) {
+        return AfxAnswerFailedMessage(window, message);
     }
 }
 
@@ -135,6 +148,7 @@ void RunSplashLoop(HWND window, SplashThread::Shared& shared)
         }
         TranslateMessage(&message);
         DispatchMessageW(&message);
+        AfxRethrowKeptException(); // what the window's handling threw, in this loop or in the sends above
     }
 }
 
@@ -228,6 +242,16 @@ void SplashThread::PostPosition(int32_t position)
 }
 
 unsigned __stdcall SplashThread::ThreadMain(void* argument)
+{
+    // The thread's start routine: nothing may go back into the system.
+    try {
+        return RunThread(argument);
+    } catch (...) {
+        EndProcessOnUncaughtException();
+    }
+}
+
+unsigned SplashThread::RunThread(void* argument)
 {
     std::unique_ptr<std::shared_ptr<Shared>> share(static_cast<std::shared_ptr<Shared>*>(argument));
     Shared& shared = **share;

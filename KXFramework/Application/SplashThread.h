@@ -66,7 +66,10 @@ public:
     struct Shared;
 
 private:
+    // The start routine: RunThread, with any exception ending the process
+    // (it never goes back into the system).
     static unsigned __stdcall ThreadMain(void* argument);
+    static unsigned RunThread(void* argument);
 
     std::shared_ptr<Shared> mShared;
     HANDLE mThread = nullptr;

@@ -147,7 +147,9 @@ public:
                                     DWORD_PTR param2);
     static void CALLBACK MidiOutProc(HMIDIOUT handle, UINT message, DWORD_PTR instance, DWORD_PTR param1,
                                      DWORD_PTR param2);
-    void OnMidiInMessage(HMIDIIN handle, UINT message, DWORD_PTR param1, DWORD_PTR param2);
+    // One report of the input callback (virtual: a component of the tests
+    // may fail in it, as a fault in the capture path would).
+    virtual void OnMidiInMessage(HMIDIIN handle, UINT message, DWORD_PTR param1, DWORD_PTR param2);
     void OnMidiOutMessage(HMIDIOUT handle, UINT message, DWORD_PTR param1, DWORD_PTR param2);
     // The two halves of the capture path; the caller holds the component lock.
     void OnShortMessage(LMidiCapturePort* port, DWORD message, DWORD timeStamp);

@@ -11,6 +11,7 @@
 #include "Notification/NotificationIDs.h"
 #include "System/Thread.h"
 #include "System/ThreadPool.h"
+#include "System/UncaughtException.h"
 
 namespace KX {
 
@@ -38,9 +39,14 @@ void CALLBACK LMidiComm::MidiInProc(HMIDIIN handle, UINT message, DWORD_PTR inst
                                     DWORD_PTR param2)
 {
     // Only a component that still lives is called, and it lives until this returns.
-    const MidiCallbackTargets::Pin pin(reinterpret_cast<const void*>(instance));
-    if (pin)
-        reinterpret_cast<LMidiComm*>(instance)->OnMidiInMessage(handle, message, param1, param2);
+    // The driver's thread called: nothing may go back into it.
+    try {
+        const MidiCallbackTargets::Pin pin(reinterpret_cast<const void*>(instance));
+        if (pin)
+            reinterpret_cast<LMidiComm*>(instance)->OnMidiInMessage(handle, message, param1, param2);
+    } catch (...) {
+        EndProcessOnUncaughtException();
+    }
 }
 
 void LMidiComm::OnMidiInMessage(HMIDIIN handle, UINT message, DWORD_PTR param1, DWORD_PTR param2)

@@ -5,6 +5,7 @@
 
 #include "Midi/MidiCallbackTargets.h"
 #include "Midi/MidiRenderPort.h"
+#include "System/UncaughtException.h"
 
 #include <algorithm>
 #include <cstring>
@@ -61,9 +62,14 @@ int32_t LMidiComm::GetMessageLength(const void* first)
 void CALLBACK LMidiComm::MidiOutProc(HMIDIOUT handle, UINT message, DWORD_PTR instance, DWORD_PTR param1,
                                      DWORD_PTR param2)
 {
-    const MidiCallbackTargets::Pin pin(reinterpret_cast<const void*>(instance));
-    if (pin)
-        reinterpret_cast<LMidiComm*>(instance)->OnMidiOutMessage(handle, message, param1, param2);
+    // The driver's thread called: nothing may go back into it.
+    try {
+        const MidiCallbackTargets::Pin pin(reinterpret_cast<const void*>(instance));
+        if (pin)
+            reinterpret_cast<LMidiComm*>(instance)->OnMidiOutMessage(handle, message, param1, param2);
+    } catch (...) {
+        EndProcessOnUncaughtException();
+    }
 }
 
 void LMidiComm::OnMidiOutMessage(HMIDIOUT handle, UINT message, DWORD_PTR /*param1*/, DWORD_PTR /*param2*/)

@@ -4,6 +4,8 @@
 // - The procedure does not run before Resume. A creation failure is not
 //   reported: the handle is null, Resume answers 0xFFFFFFFF, waits and
 //   priority changes fail, HasExited answers false.
+// - An exception that leaves the procedure ends the process at once with its
+//   report (System/UncaughtException.h): it never reaches the system.
 // - The destructor closes the handle only; it neither waits for nor stops the
 //   thread. Owners wait first, and never for the thread they run on
 //   (IsCurrentThread tells them).

@@ -3,6 +3,7 @@
 // a window (the handle let go, WM_QUIT for the main window), the registered
 // window classes and the modal loop with its idle passes.
 #include "MfcLite/AfxGlobals.h"
+#include "MfcLite/KeptException.h"
 #include "MfcLite/WinApp.h"
 #include "MfcLite/Wnd.h"
 
@@ -78,6 +79,8 @@ public:
     bool mFailNcCreate = false;
     bool mFailCreate = false;
     bool mPassTextOn = false;
+    UINT mThrowIn = 0; // a creation message whose handler throws
+    HWND mHandleAtCreation = nullptr;
     bool mDeleteItself = false;
     bool* mDestroyed = nullptr;
     int mPostNcDestroyCalls = 0;
@@ -114,6 +117,9 @@ private:
     LRESULT Record(UINT message)
     {
         mSeen.push_back(message);
+        mHandleAtCreation = m_hWnd;
+        if (message == mThrowIn)
+            throw std::runtime_error("creation failed");
         return Default();
     }
 };
@@ -309,17 +315,70 @@ TEST(WindowTest, AFailedCreationEndsTheObjectExactlyOnce)
     }
 }
 
-// A window whose handler of WM_APP + 3 throws, as a faulty handler would.
+TEST(WindowTest, ACreationMessageThatThrowsFailsTheCreationAndCreateExThrowsIt)
+{
+    for (const UINT message : {static_cast<UINT>(WM_NCCREATE), static_cast<UINT>(WM_CREATE)}) {
+        for (const bool deleteItself : {false, true}) {
+            SCOPED_TRACE(message == WM_NCCREATE ? "WM_NCCREATE" : "WM_CREATE");
+            SCOPED_TRACE(deleteItself ? "deletes itself" : "deleted by its owner");
+            bool destroyed = false;
+            auto* window = new RecordingWindow;
+            window->mDeleteItself = deleteItself;
+            window->mDestroyed = &destroyed;
+            window->mThrowIn = message;
+            try {
+                CreatePopup(*window);
+                ADD_FAILURE() << "CreateEx did not throw";
+            } catch (const std::runtime_error& error) {
+                EXPECT_STREQ("creation failed", error.what());
+            }
+            EXPECT_FALSE(AfxHasKeptException());
+            EXPECT_EQ(deleteItself, destroyed);
+            if (!deleteItself) {
+                EXPECT_EQ(1, window->mPostNcDestroyCalls);
+                EXPECT_EQ(nullptr, window->m_hWnd);
+                EXPECT_FALSE(IsWindow(window->mHandleAtCreation)); // the failed window is gone
+                delete window;
+            }
+        }
+    }
+}
+
+// A window whose handlers fail as faulty ones would: WM_APP + 3 throws;
+// WM_APP + 4 sends WM_APP + 3 to itself and then throws a failure of its
+// own; a paint throws while mFailPaint is set. Its timer ends a modal loop
+// that nothing ended before.
 class ThrowingWindow : public CWnd
 {
 public:
+    LRESULT OnTimer(WPARAM, LPARAM)
+    {
+        KillTimer(m_hWnd, 1);
+        EndModalLoop(-1);
+        return 0;
+    }
     LRESULT OnFail(WPARAM, LPARAM) { throw std::runtime_error("handler failed"); }
+    LRESULT OnFailTwice(WPARAM, LPARAM)
+    {
+        SendMessage(WM_APP + 3);
+        throw std::logic_error("second failure");
+    }
+    LRESULT OnPaint(WPARAM, LPARAM)
+    {
+        if (mFailPaint)
+            throw std::runtime_error("paint failed");
+        return Default();
+    }
     const MessageMap* GetMessageMap() const override
     {
-        static const MessageMapEntry entries[] = {{WM_APP + 3, MapHandler(&ThrowingWindow::OnFail)}};
-        static const MessageMap map{CWnd::GetMessageMap(), entries, 1};
+        static const MessageMapEntry entries[] = {{WM_APP + 3, MapHandler(&ThrowingWindow::OnFail)},
+                                                  {WM_APP + 4, MapHandler(&ThrowingWindow::OnFailTwice)},
+                                                  {WM_PAINT, MapHandler(&ThrowingWindow::OnPaint)},
+                                                  {WM_TIMER, MapHandler(&ThrowingWindow::OnTimer)}};
+        static const MessageMap map{CWnd::GetMessageMap(), entries, sizeof(entries) / sizeof(entries[0])};
         return &map;
     }
+    bool mFailPaint = false;
 };
 
 TEST(WindowTest, AHandlerThatThrowsLeavesTheOuterHandlersMessageCurrent)
@@ -330,20 +389,103 @@ TEST(WindowTest, AHandlerThatThrowsLeavesTheOuterHandlersMessageCurrent)
     ASSERT_TRUE(CreatePopup(inner));
     outer.mPassTextOn = true;
     // Between the outer handler's start and its Default, a message to a window
-    // whose handler throws.
-    outer.mBeforeDefault = [&]() {
-        try {
-            inner.SendMessage(WM_APP + 3);
-        } catch (const std::runtime_error&) {
-            // Wine passes the failure out of the send.
-        }
-    };
+    // whose handler throws: the send returns, the failure kept.
+    outer.mBeforeDefault = [&]() { inner.SendMessage(WM_APP + 3); };
     outer.SetWindowText(L"after a failure");
     wchar_t text[32] = {};
     GetWindowTextW(outer.m_hWnd, text, 32);
     EXPECT_STREQ(L"after a failure", text); // Default passed on WM_SETTEXT, not the inner message
+    EXPECT_THROW(AfxRethrowKeptException(), std::runtime_error);
     inner.DestroyWindow();
     outer.DestroyWindow();
+}
+
+// A thread loop that ends once nothing is left to do.
+class QuittingThread : public CWinThread
+{
+public:
+    BOOL OnIdle(LONG) override
+    {
+        PostQuitMessage(0);
+        return FALSE;
+    }
+};
+
+// Every loop that dispatches throws what a handler threw as soon as the
+// dispatch returns: the first failure of the dispatch, and a paint that
+// failed stays validated. (Each loop also ends by itself when nothing comes
+// out of it.)
+TEST(WindowTest, WhatAHandlerThrowsComesOutOfTheLoopThatDispatchedIt)
+{
+    enum Failure { Posted, Twice, Paint };
+    const struct
+    {
+        Failure failure;
+        const char* name;
+        const char* text; // what comes out of the loop
+    } failures[] = {{Posted, "a posted message", "handler failed"},
+                    {Twice, "two failures in one dispatch", "handler failed"},
+                    {Paint, "a paint", "paint failed"}};
+    enum Loop { Pump, ThreadRun, Modal };
+    const struct
+    {
+        Loop loop;
+        const char* name;
+    } loops[] = {{Pump, "AfxPumpMessage"}, {ThreadRun, "CWinThread::Run"}, {Modal, "RunModalLoop"}};
+    for (const auto& f : failures) {
+        for (const auto& l : loops) {
+            SCOPED_TRACE(f.name);
+            SCOPED_TRACE(l.name);
+            DrainQueue();
+            ThrowingWindow window;
+            ASSERT_TRUE(CreatePopup(window));
+            window.ShowWindow(SW_SHOWNA);
+            ValidateRect(window.m_hWnd, nullptr);
+            if (f.failure == Paint) {
+                window.mFailPaint = true;
+                InvalidateRect(window.m_hWnd, nullptr, FALSE);
+            } else {
+                window.PostMessage(f.failure == Posted ? WM_APP + 3 : WM_APP + 4);
+            }
+            std::string thrown;
+            try {
+                if (l.loop == Pump) {
+                    MSG waiting;
+                    while (PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE))
+                        AfxPumpMessage();
+                } else if (l.loop == ThreadRun) {
+                    QuittingThread thread;
+                    thread.Run();
+                } else {
+                    SetTimer(window.m_hWnd, 1, 2000, nullptr);
+                    window.RunModalLoop(MLF_NOIDLEMSG | MLF_NOKICKIDLE);
+                }
+            } catch (const std::exception& error) {
+                thrown = error.what();
+            }
+            EXPECT_EQ(f.text, thrown);
+            EXPECT_FALSE(AfxHasKeptException()); // the second failure was dropped, not kept for later
+            RECT update{};
+            EXPECT_FALSE(GetUpdateRect(window.m_hWnd, &update, FALSE));
+            EXPECT_EQ(0u, window.m_nFlags & (CWnd::WF_MODALLOOP | CWnd::WF_CONTINUEMODAL));
+            window.DestroyWindow();
+        }
+    }
+    DrainQueue();
+}
+
+TEST(WindowTest, AFailureKeptOutsideAnyDispatchComesOutBeforeTheNextMessageIsTaken)
+{
+    DrainQueue();
+    ThrowingWindow window;
+    ASSERT_TRUE(CreatePopup(window));
+    window.SendMessage(WM_APP + 3); // from the program's own code, not from a loop
+    EXPECT_TRUE(AfxHasKeptException());
+    window.PostMessage(WM_APP + 5);
+    EXPECT_THROW(AfxPumpMessage(), std::runtime_error);
+    MSG message;
+    EXPECT_TRUE(PeekMessageW(&message, window.m_hWnd, WM_APP + 5, WM_APP + 5, PM_REMOVE)); // still waiting
+    window.DestroyWindow();
 }
 
 TEST(WindowTest, EndOfTheMainWindowEndsItsThreadsLoop)

@@ -3,11 +3,13 @@
 // click and the wheel reach the box under the pointer and nothing else, and
 // the box's change shows after the next idle pass; Alt+F4 typed on the
 // keyboard asks the application to exit, with and without a control that
-// takes keys; a paint that throws is not repeated and leaves later paints
-// working; a new skin reaches every open window in place, and the controls it
+// takes keys; a paint that throws comes out of the program's loop once and
+// leaves later paints working; a new skin reaches every open window in place, and the controls it
 // drops are forgotten by their windows (and so freed).
 #include "Support/Shell/WindowTestSupport.h"
 
+#include "MfcLite/KeptException.h"
+#include "MfcLite/Wnd.h"
 #include "Renderer/RenderContextInfo.h"
 #include "Renderer/Renderer.h"
 
@@ -191,7 +193,7 @@ TEST_F(SkinTreeWindowTest, AltF4OnTheKeyboardAsksTheApplicationWhichRefusesWhile
     }
 }
 
-TEST_F(SkinTreeWindowTest, APaintThatThrowsIsNotRepeatedAndLeavesTheNextPaintsWorking)
+TEST_F(SkinTreeWindowTest, APaintThatThrowsComesOutOfTheLoopOnceAndLeavesTheNextPaintsWorking)
 {
     KX::OSWindow* window = OpenTreeWindow();
     ASSERT_NE(nullptr, window);
@@ -207,15 +209,25 @@ TEST_F(SkinTreeWindowTest, APaintThatThrowsIsNotRepeatedAndLeavesTheNextPaintsWo
 
     left->throwInRender = true;
     left->InvalidateRect(KX::RectT<double>(0, 0, left->GetRect().width, left->GetRect().height), true);
-    // The paint runs from the message loop; whether the failure comes out of
-    // the dispatch is the platform's affair.
+    // The program's own pump: the paint's failure comes out of it, right
+    // after the dispatch that carried it, and only once.
+    int failures = 0;
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < 300) {
+        MSG waiting;
+        if (!PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE)) {
+            Sleep(5);
+            continue;
+        }
         try {
-            PumpUntil([]() { return false; }, 20);
-        } catch (const std::runtime_error&) {
+            AfxPumpMessage();
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ("the test control's paint failed", error.what());
+            ++failures;
         }
     }
+    EXPECT_EQ(1, failures);
+    EXPECT_FALSE(AfxHasKeptException());
     EXPECT_EQ(1, left->renderThrows); // the window was validated: no paint again by itself
     RECT update{};
     EXPECT_FALSE(GetUpdateRect(handle, &update, FALSE));

@@ -3,7 +3,8 @@
 // reaches it, paints its whole area in its colour, and changes colour when
 // the notification that a release posts into its window's queue is
 // delivered (so the change shows after the next idle pass). A test can make
-// its paint throw, as a faulty control's would.
+// its paint throw, or give it a handler of its own for a press, as a faulty
+// control's would.
 #pragma once
 
 #include "Application/RootWindow.h"
@@ -14,6 +15,7 @@
 #include "Renderer/Renderer.h"
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -50,6 +52,8 @@ public:
 
     KX::KXRESULT MouseDown(const KX::RCPtr<KX::LMouseButtonParam>& param) override
     {
+        if (onPress)
+            onPress();
         presses.push_back({param->mButton, param->mDoubleClick});
         return LControl::MouseDown(param);
     }
@@ -117,6 +121,7 @@ public:
     bool toggled = false;
     int32_t renderCount = 0;
     bool throwInRender = false; // every paint throws while set
+    std::function<void()> onPress; // run as a button goes down on it (a test's faulty handler)
     int32_t renderThrows = 0;
 
     // How many objects of the class exist.

@@ -1,10 +1,14 @@
 #include "MessageLoop.h"
 
+#include "MfcLite/KeptException.h"
+
 namespace TestScreen {
 
 namespace {
 
-// Dispatches what waits for this thread; a quit message is only noted.
+// Dispatches what waits for this thread; a quit message is only noted. What a
+// window's handler threw during a dispatch comes out here, as it comes out
+// of the program's loop.
 void RunWaitingMessages(bool* quitSeen)
 {
     MSG message;
@@ -15,6 +19,7 @@ void RunWaitingMessages(bool* quitSeen)
         }
         TranslateMessage(&message);
         DispatchMessageW(&message);
+        AfxRethrowKeptException();
     }
 }
 

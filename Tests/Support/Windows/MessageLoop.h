@@ -1,6 +1,8 @@
 // How a test waits on the thread that owns its windows: running the
 // thread's messages (and, as the program's loop does, its idle passes) until
 // a condition holds, or waiting for another thread without running them.
+// Like the program's loop, a loop that runs messages throws what a window's
+// handler threw (MfcLite/KeptException.h) right after that dispatch.
 #pragma once
 
 #include <windows.h>
