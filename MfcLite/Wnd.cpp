@@ -156,7 +156,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         // A creation message's handler threw (or the creation hook did): the
         // creation fails, the window ends as any failed one does, and the
         // exception comes out here, back in the program's code.
-        EndFailedCreation(window, creation.ended);
+        if (!creation.ended)
+            EndFailedCreation(window);
         AfxRethrowKeptException();
     }
     if (!window) {
@@ -164,7 +165,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         // WM_CREATE, a display driver that refused it) had its WM_NCDESTROY
         // and so its PostNcDestroy: the object may be gone. Otherwise the
         // failure ends the object here, as a destroyed window would.
-        EndFailedCreation(nullptr, creation.ended);
+        if (!creation.ended)
+            EndFailedCreation(nullptr);
         return FALSE;
     }
     if (m_hWnd != window)
@@ -172,7 +174,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     return TRUE;
 }
 
-void CWnd::EndFailedCreation(HWND window, bool ended)
+void CWnd::EndFailedCreation(HWND window)
 {
     if (window && FromHandlePermanent(window) == this) {
         ::DestroyWindow(window); // WM_NCDESTROY runs PostNcDestroy
@@ -180,10 +182,8 @@ void CWnd::EndFailedCreation(HWND window, bool ended)
     }
     if (window)
         ::DestroyWindow(window); // made without the hook: not attached yet
-    if (!ended) {
-        m_hWnd = nullptr; // also a handle that a refusing hook freed without WM_NCDESTROY
-        PostNcDestroy();  // may delete the object
-    }
+    m_hWnd = nullptr; // also a handle that a refusing hook freed without WM_NCDESTROY
+    PostNcDestroy();  // may delete the object
 }
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCTW& create)

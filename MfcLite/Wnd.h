@@ -199,10 +199,10 @@ private:
     void Attach(HWND window);
     // Undoes Attach at WM_NCDESTROY.
     void DetachOnNcDestroy();
-    // Ends the object after a creation that failed: destroys a window that
-    // was made (its WM_NCDESTROY runs PostNcDestroy), else runs PostNcDestroy
-    // unless the window ended during the creation already (`ended`).
-    void EndFailedCreation(HWND window, bool ended);
+    // Ends the object after a creation that failed, unless its window ended
+    // during the creation already: destroys a window that was made (its
+    // WM_NCDESTROY runs PostNcDestroy), else runs PostNcDestroy.
+    void EndFailedCreation(HWND window);
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     WNDPROC mClassProcedure = nullptr;
