@@ -104,18 +104,32 @@ KXRESULT LUpdateEngineInterface::RequestEnterUpdateMode()
     return TriggerWorker(EnterUpdateModeTask);
 }
 
-bool LUpdateEngineInterface::IsUpdateNeeded()
+bool LUpdateEngineInterface::GetVersionsToCompare(FirmwareVersion& deviceVersion, FirmwareVersion& fileVersion)
 {
     if (mFirmwareFileState.load() != FileFoundVersionKnown || mDeviceState.load() <= DevicesAvailableNoneSelected)
         return false;
     const int32_t index = mSelectedDeviceIndex.load();
     if (index < 0 || static_cast<uint32_t>(index) >= GetFoundDeviceCount())
         return false;
-    FirmwareVersion deviceVersion;
     if (GetFoundDeviceVersion(static_cast<uint32_t>(index), deviceVersion) < 0)
         return false;
     KX::MutexLock lock(mFileLock);
-    return deviceVersion < mFirmwareFileVersion;
+    fileVersion = mFirmwareFileVersion;
+    return true;
+}
+
+bool LUpdateEngineInterface::IsUpdateNeeded()
+{
+    FirmwareVersion deviceVersion;
+    FirmwareVersion fileVersion;
+    return GetVersionsToCompare(deviceVersion, fileVersion) && deviceVersion < fileVersion;
+}
+
+bool LUpdateEngineInterface::RunsFileVersion()
+{
+    FirmwareVersion deviceVersion;
+    FirmwareVersion fileVersion;
+    return GetVersionsToCompare(deviceVersion, fileVersion) && deviceVersion == fileVersion;
 }
 
 KXRESULT LUpdateEngineInterface::StartUpdate()

@@ -128,7 +128,15 @@ public:
     virtual int32_t GetModeChangeBehavior() const;
     virtual KXRESULT EnterUpdateMode() = 0;
     virtual KXRESULT RequestEnterUpdateMode();
+    // Whether the selected device's version is older than the firmware
+    // file's; false without a file of known version or a selected device.
     virtual bool IsUpdateNeeded();
+    // Whether the selected device reports exactly the firmware file's
+    // version, all four parts; false without a file of known version or a
+    // selected device. After a transfer this alone says that the device took
+    // the image: one that refused it comes back with its old version, which
+    // after a downgrade is no longer older than the file's.
+    bool RunsFileVersion();
     virtual KXRESULT StartUpdate();
     virtual KXRESULT WaitForUpdate(uint32_t milliseconds);
     virtual KXRESULT Abort() = 0;
@@ -180,6 +188,10 @@ protected:
     // next record (and sees the flag).
     virtual void OnStopRequested() {}
     void SetUpdateState(int32_t state) { mUpdateState.store(state); }
+    // The selected device's version and the firmware file's; false when
+    // either is unknown (no file of known version, no device selected, or a
+    // device whose version cannot be read).
+    bool GetVersionsToCompare(FirmwareVersion& deviceVersion, FirmwareVersion& fileVersion);
 
     KX::RetriggerableThreader mWorker;
     KX::RCPtr<KX::LEvent> mWorkerDone;

@@ -20,6 +20,9 @@
 // - A firmware file is chosen through the processor (ChooseFirmwareFile),
 //   which keeps it for RESTART; never while an image is sent: the file menu
 //   item is greyed then and the choice is refused.
+// - An update the device came back from (in normal mode) is a success only
+//   when the device reports exactly the file's version (UpdateWentThrough);
+//   any other version gives the not-successful text and RESTART.
 // - After a successful transfer the screen waits for the device's return:
 //   it probes every kProbeIntervalMs until the device is back in normal mode,
 //   a probe fails, kMaxProbes probes were made or kReturnWaitMs went by on
@@ -129,6 +132,10 @@ public:
     void Reinitialize();
     // The always-update flag, else whether the device needs the file.
     bool IsUpdateAllowed();
+    // The verdict on an update the device came back from: it went through
+    // only when the device reports exactly the file's version, for an
+    // update and a downgrade alike (LUpdateEngineInterface::RunsFileVersion).
+    bool UpdateWentThrough();
     // Whether the engine is not sending an image (device state not Updating).
     bool IsNotUpdating();
     // Whether an image is on its way to the device, or the screen still waits

@@ -207,6 +207,14 @@ bool LMainControl::IsUpdateAllowed()
     return engine && engine->IsUpdateNeeded();
 }
 
+bool LMainControl::UpdateWentThrough()
+{
+    // Whether the device still needs the file says nothing after a
+    // downgrade: a device that refused the image is as new as before.
+    const RCPtr<Engine> engine = GetUpdateEngine();
+    return engine && engine->RunsFileVersion();
+}
+
 bool LMainControl::IsNotUpdating()
 {
     const RCPtr<Engine> engine = GetUpdateEngine();

@@ -210,9 +210,8 @@ void LMainControl::UpdateProcessLabel(int32_t updateState, int32_t deviceState)
         break;
     case Engine::Succeeded:
         if (deviceState == Engine::NotInUpdateMode)
-            label->SetText(LabelString(label, engine && engine->IsUpdateNeeded()
-                                                  ? L"LABEL_UPDATE_SENT_BUT_NOT_SUCCESSFUL"
-                                                  : L"LABEL_UPDATE_SUCCEEDED"));
+            label->SetText(LabelString(label, UpdateWentThrough() ? L"LABEL_UPDATE_SUCCEEDED"
+                                                                  : L"LABEL_UPDATE_SENT_BUT_NOT_SUCCESSFUL"));
         else if (!mUpdateStarted)
             label->SetText(LabelString(label, L"LABEL_UPDATE_SUCESS_UNKNOWN"));
         else if (HasLabelString(label, L"LABEL_UPDATE_TRANSITIONING_AFTER_UPDATE"))
@@ -300,10 +299,7 @@ bool LMainControl::ShouldShowReinitialize(int32_t deviceState, int32_t updateSta
         return deviceState == Engine::DeviceError;
     if (updateState != Engine::Succeeded || mUpdateStarted)
         return false;
-    if (deviceState != Engine::NotInUpdateMode)
-        return true;
-    const RCPtr<Engine> engine = GetUpdateEngine();
-    return engine && engine->IsUpdateNeeded();
+    return deviceState != Engine::NotInUpdateMode || !UpdateWentThrough();
 }
 
 bool LMainControl::ShouldShowScanButton(int32_t deviceState, int32_t updateState, int32_t fileState)

@@ -94,7 +94,19 @@ BOOL MFCFrameworkAppBase::StartApplication(const String& productName, const Stri
     if (!mainWindow)
         return TRUE; // the running instance has no window (yet): go on as the first
     HandOverCommandLine(mainWindow);
+    ReportHandOver(productName);
     return FALSE;
+}
+
+void MFCFrameworkAppBase::ReportHandOver(const String& productName)
+{
+    // This run ends with 0 and no window of its own: without a word, whoever
+    // started it (an installer asking for a status, say) would take that 0
+    // for the answer of a run that did its work.
+    String text = productName.IsEmpty() ? String(L"The program") : productName;
+    text += String(L" is already running with its window; this run handed its command line over to it and "
+                   L"did nothing.");
+    ReportStartupProblem(text.GetData());
 }
 
 void MFCFrameworkAppBase::HandOverCommandLine(HWND mainWindow)

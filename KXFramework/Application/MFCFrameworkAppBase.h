@@ -61,11 +61,17 @@ protected:
     // shows no box.
     void ShowStartupError();
     // GDI+, the control factory with its documents, the single instance.
-    // Throws on a failure to load the documents. The unique name must live
-    // as long as the process: the program-wide pointer keeps its text.
+    // FALSE for a second instance, which handed its command line to the
+    // running one and said so (ReportHandOver). Throws on a failure to load
+    // the documents. The unique name must live as long as the process: the
+    // program-wide pointer keeps its text.
     BOOL StartApplication(const String& productName, const String& uniqueAppName);
     // Hands the command line to the running instance's main window.
     static void HandOverCommandLine(HWND mainWindow);
+    // Says on the standard error stream (and the debug output), in one line,
+    // that the program runs already with its window and that this run,
+    // which handed its command line over, did nothing.
+    static void ReportHandOver(const String& productName);
     // The splash screen for an image file (none for an empty path, an
     // undecodable image, or while one runs), animated from 0 to 100 over 8
     // seconds.

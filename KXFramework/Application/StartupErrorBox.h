@@ -27,7 +27,8 @@ MessageBoxFunction SetStartupErrorBoxFunction(MessageBoxFunction function);
 // error stream when there is one, and to the debug output.
 void ReportFatalError(const wchar_t* text);
 // Reports a start-up problem that the program gets over (no splash screen),
-// the same way.
+// or a start that ends at once without a failure (a second instance's
+// hand-over), the same way.
 void ReportStartupProblem(const wchar_t* text);
 
 } // namespace KX

@@ -172,8 +172,8 @@ update_runs() {
     check "exit code 0" 0 "$(updater_exit 30)"
 }
 
-# The other cases: no firmware file, a second run beside a first one that
-# sends, and the debug output.
+# The other cases: no firmware file, a status run beside the window, a second
+# run beside a first one that sends, and the debug output.
 other_runs() {
     echo "== a firmware path that ends at a blank: no file, the window says so"
     reset_device
@@ -182,6 +182,14 @@ other_runs() {
     wait_button 08_no_file $EXIT_BUTTON shown 30
     check "UPDATE FIRMWARE is hidden" hidden "$(button_at 08_no_file $LEFT_BUTTON)"
     check "nothing was sent" 0 "$(status_value records)"
+
+    echo "== a status run while that window is open: it hands its command line over and says so"
+    local handed_over="TAVIK8 Updater is already running with its window; this run handed its command line"
+    handed_over+=" over to it and did nothing."
+    run_updater -RETURN_UPDATE_MODE_STATUS
+    check "it ends with exit code 0, no status answer" 0 "$?"
+    check "its standard error says so in one line" 1 "$(tr -d '\r' <"$RUN_FILES.err" | grep -cxF "$handed_over")"
+    check "the window stays" yes "$(window_exists && echo yes || echo no)"
     try_to_close
     check "closing the window ends the run with exit code 0" 0 "$(updater_exit 30)"
 

@@ -224,7 +224,7 @@ TEST_F(ActionTest, HasUpdatedRescanEndsTheFollowedUpdateOnceTheDeviceIsBack)
         engine->SetDevice(Engine::NotInUpdateMode);
         return S_OK;
     };
-    engine->updateNeeded = false;
+    engine->SetUpdateNeeded(false);
     ClickButton(L"buttonManualDeviceHasUpdatedRescanButton");
     EXPECT_EQ(L"UI_CURSOR_WAIT", during.cursor);
     EXPECT_FALSE(screen->IsUpdateStarted());
@@ -342,7 +342,7 @@ TEST_F(ActionTest, AfterASuccessfulTransferTheScreenWaitsForTheDeviceByTheClock)
     for (const ReturnRow& row : rows) {
         SCOPED_TRACE(row.what);
         engine->SetStates(Engine::Updating, Engine::FileFoundVersionKnown, Engine::Running);
-        engine->updateNeeded = true;
+        engine->SetUpdateNeeded(true);
         engine->calls.clear();
         OpenScreen();
         ASSERT_TRUE(screen->IsUpdateStarted());
@@ -354,7 +354,7 @@ TEST_F(ActionTest, AfterASuccessfulTransferTheScreenWaitsForTheDeviceByTheClock)
             application->mTicks += row.probeMs;
             if (probes == row.backAtProbe) {
                 engine->SetDevice(Engine::NotInUpdateMode);
-                engine->updateNeeded = row.oldVersion;
+                engine->SetUpdateNeeded(row.oldVersion);
                 return S_OK;
             }
             engine->SetDevice(Engine::DeviceError);
@@ -374,6 +374,51 @@ TEST_F(ActionTest, AfterASuccessfulTransferTheScreenWaitsForTheDeviceByTheClock)
         EXPECT_NE(L"UI_CURSOR_WAIT", CurrentCursor());
         EXPECT_EQ(StringOf(L"labelUpdateProcessInformation", row.processId), TextOf(L"labelUpdateProcessInformation"));
         EXPECT_EQ(row.restartVisible, Visible(L"buttonReinitialize"));
+        EXPECT_TRUE(Visible(L"buttonExit"));
+        engine->onRefresh = nullptr;
+    }
+}
+
+// The verdict once the device is back in normal mode, whichever way the file
+// moved it: only the file's own version, all four parts, is a success.
+TEST_F(ActionTest, AnUpdateOrADowngradeWentThroughOnlyWhenTheDeviceIsBackWithTheFilesVersion)
+{
+    const FirmwareVersion updated(1, 0, 3, 0, L"1.0.3.0");   // older than the file (1.0.4.4)
+    const FirmwareVersion downgraded(1, 0, 5, 0, L"1.0.5.0"); // newer: sent with the always-update flag
+    struct Row
+    {
+        const char* what;
+        FirmwareVersion before;
+        FirmwareVersion after;
+        bool succeeded;
+    };
+    const Row rows[] = {
+        {"update, back with its old version", updated, updated, false},
+        {"update, back with the file's version", updated, FirmwareVersion(1, 0, 4, 4, L"1.0.4.4"), true},
+        {"update, back newer than the file", updated, FirmwareVersion(1, 0, 4, 5, L"1.0.4.5"), false},
+        {"downgrade, back older than the file", downgraded, FirmwareVersion(1, 0, 4, 3, L"1.0.4.3"), false},
+        {"downgrade, back with the file's version", downgraded, FirmwareVersion(1, 0, 4, 4, L"1.0.4.4"), true},
+        {"downgrade, back with its old version", downgraded, downgraded, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        engine->SetStates(Engine::Updating, Engine::FileFoundVersionKnown, Engine::Running);
+        engine->foundVersion = row.before;
+        OpenScreen();
+        application->GetUpdateProcessor()->SetAlwaysUpdate(row.before == downgraded);
+        engine->onRefresh = [&]() {
+            engine->SetDevice(Engine::NotInUpdateMode);
+            engine->foundVersion = row.after;
+            return S_OK;
+        };
+        engine->SetStates(Engine::Updating, Engine::FileFoundVersionKnown, Engine::Succeeded);
+        PostCompleted(true);
+        IdlePass();
+        ASSERT_FALSE(screen->IsUpdateStarted());
+        EXPECT_EQ(StringOf(L"labelUpdateProcessInformation",
+                           row.succeeded ? L"LABEL_UPDATE_SUCCEEDED" : L"LABEL_UPDATE_SENT_BUT_NOT_SUCCESSFUL"),
+                  TextOf(L"labelUpdateProcessInformation"));
+        EXPECT_EQ(!row.succeeded, Visible(L"buttonReinitialize"));
         EXPECT_TRUE(Visible(L"buttonExit"));
         engine->onRefresh = nullptr;
     }
@@ -406,7 +451,7 @@ TEST_F(ActionTest, AWindowOpenedDuringATransferTheCommandLineStartedFollowsIt)
     EXPECT_TRUE(screen->IsUpdateStarted());
     engine->onRefresh = [&]() {
         engine->SetDevice(Engine::NotInUpdateMode);
-        engine->updateNeeded = false;
+        engine->SetUpdateNeeded(false);
         return S_OK;
     };
     engine->SetStates(Engine::Updating, Engine::FileFoundVersionKnown, Engine::Succeeded);
@@ -420,7 +465,7 @@ TEST_F(ActionTest, AWindowOpenedDuringATransferTheCommandLineStartedFollowsIt)
 
 TEST_F(ActionTest, AllowDowngradeTogglesTheFlagAndTheScreen)
 {
-    engine->updateNeeded = false; // up to date
+    engine->SetUpdateNeeded(false); // up to date
     OpenScreen();
     const std::wstring upToDate = VisibleControls();
     EXPECT_FALSE(Visible(L"buttonUpdateFirmware"));

@@ -25,7 +25,7 @@ protected:
     void Open(const Situation& s, const std::vector<std::wstring>& added = {}, const wchar_t* className = nullptr)
     {
         engine->SetStates(s.started ? Engine::Updating : s.device, s.file, s.started ? Engine::Running : s.update);
-        engine->updateNeeded = s.needed;
+        engine->SetUpdateNeeded(s.needed);
         engine->errorCode = s.errorCode;
         Start();
         if (className)
@@ -135,7 +135,7 @@ TEST_F(DisplayTest, LabelTextsFollowTheStates)
         if (s.started)
             continue; // below, on a screen of its own
         engine->SetStates(s.device, s.file, s.update);
-        engine->updateNeeded = s.needed;
+        engine->SetUpdateNeeded(s.needed);
         engine->errorCode = s.errorCode;
         application->GetUpdateProcessor()->SetAlwaysUpdate(s.always);
         Child(row.label)->SetText(String(kBefore));
@@ -204,7 +204,7 @@ TEST_F(DisplayTest, TheNotifiedStatesReplaceTextsComputedBefore)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         engine->SetStates(step.device, step.file, Engine::Idle);
-        engine->updateNeeded = step.needed;
+        engine->SetUpdateNeeded(step.needed);
         if (step.file != file)
             PostFileState(step.file, file);
         if (step.device != device)
@@ -368,7 +368,7 @@ TEST_F(DisplayTest, TheProgramsSkinShowsWhatEachStateNeeds)
     Open({0, 5, 3, true});
     const auto apply = [this](const Situation& s) {
         engine->SetStates(s.device, s.file, s.update);
-        engine->updateNeeded = s.needed;
+        engine->SetUpdateNeeded(s.needed);
         engine->errorCode = s.errorCode;
         application->GetUpdateProcessor()->SetAlwaysUpdate(s.always);
         screen->UpdateDisplay(s.update, s.device, s.file);
@@ -396,7 +396,7 @@ TEST_F(DisplayTest, ASkinWithEveryOptionalControlShowsThemByTheirRules)
     Open({0, 5, 3, true}, kOptional);
     const auto apply = [this](const Situation& s) {
         engine->SetStates(s.device, s.file, s.update);
-        engine->updateNeeded = s.needed;
+        engine->SetUpdateNeeded(s.needed);
         application->GetUpdateProcessor()->SetAlwaysUpdate(s.always);
         screen->UpdateDisplay(s.update, s.device, s.file);
     };

@@ -43,6 +43,23 @@ void AdvanceClock(uint32_t milliseconds)
 
 // ---- StubEngine ----
 
+StubEngine::StubEngine()
+{
+    mSelectedDeviceIndex.store(0);
+    mFirmwareFileVersion = FirmwareVersion(1, 0, 4, 4, L"1.0.4.4");
+}
+
+void StubEngine::SetUpdateNeeded(bool needed)
+{
+    foundVersion = needed ? FirmwareVersion(1, 0, 3, 0, L"1.0.3.0") : mFirmwareFileVersion;
+}
+
+KXRESULT StubEngine::GetFoundDeviceVersion(uint32_t, FirmwareVersion& version) const
+{
+    version = foundVersion;
+    return S_OK;
+}
+
 void StubEngine::Record(const char* name)
 {
     calls.push_back({name, cursorProbe ? cursorProbe() : std::wstring()});

@@ -46,7 +46,11 @@ public:
         mUpdateState.store(update);
     }
     void SetDevice(int32_t device) { mDeviceState.store(device); }
-    bool updateNeeded = true;
+    // The selected device's version, which the engine's own comparisons
+    // (IsUpdateNeeded, RunsFileVersion) hold against the file's, 1.0.4.4.
+    FirmwareVersion foundVersion{1, 0, 3, 0, L"1.0.3.0"};
+    // The device's version older than the file's (1.0.3.0), or the file's.
+    void SetUpdateNeeded(bool needed);
     int32_t errorCode = NoReason;
     KXRESULT deviceVersionResult = S_OK;
     String deviceVersion = L"1.0.3.0";
@@ -79,7 +83,6 @@ public:
     KXRESULT RefreshSelectedDevice() override;
     KXRESULT EnterUpdateMode() override { return E_NOTIMPL; }
     KXRESULT RequestEnterUpdateMode() override;
-    bool IsUpdateNeeded() override { return updateNeeded; }
     KXRESULT StartUpdate() override;
     // Never waits: a silent run's wait would show here.
     KXRESULT WaitForUpdate(uint32_t) override
@@ -94,14 +97,14 @@ public:
     uint32_t GetFoundDeviceCount() const override { return 1; }
     bool IsFoundDeviceInUpdateMode(uint32_t) const override { return false; }
     KXRESULT GetFoundDeviceErrorCode(uint32_t, int32_t& code) const override;
-    KXRESULT GetFoundDeviceVersion(uint32_t, FirmwareVersion&) const override { return S_OK; }
+    KXRESULT GetFoundDeviceVersion(uint32_t, FirmwareVersion& version) const override;
     KXRESULT UpdateFirmware() override { return S_OK; }
 
     std::vector<uint32_t> selectedIndices;
     std::vector<String> firmwareFiles;
 
 protected:
-    StubEngine() = default;
+    StubEngine();
     ~StubEngine() override = default;
 
 private:

@@ -159,6 +159,42 @@ TEST_F(ScreenWindowTest, ADeviceBackWithItsOldVersionAsksForRestart)
     Screenshot(L"old_version");
 }
 
+TEST_F(ScreenWindowTest, ANewerDeviceThatRejectsACutImageAsksForRestartAndRestartFindsItUpToDate)
+{
+    // The first half of the records of the image the device expects: a file
+    // that ends at a record boundary, whole as far as its format can tell.
+    const std::string whole = TestSystem::ReadWholeFile(mFirmware);
+    const std::wstring cut = mDevice->Folder() + L"\\cut.led";
+    ASSERT_TRUE(TestSystem::WriteWholeFile(cut, whole.substr(0, whole.size() / 2)));
+    mDevice->Reset(Mode::Update, "1.0.5.0");
+    mDevice->ExpectImage(mFirmware);
+    Open(FileOption(cut));
+    FollowTransfer(L"buttonUpdateFirmware");
+
+    ASSERT_TRUE(LoopUntilText(kProcess.c_str(),
+                              L"The firmware was sent, but the TAVIK8 still reports its old version. Please press "
+                              L"RESTART to try again."));
+    EXPECT_EQ(L"Device's current firmware version: 1.0.5.0", TextOf(L"labelDeviceFirmwareVersion"));
+    EXPECT_EQ(L"Update to firmware version: 1.0.4.4", TextOf(L"labelFileFirmwareVersion"));
+    EXPECT_TRUE(Shows(L"buttonReinitialize"));
+    const Tavik8Sim::DeviceState device = mDevice->State();
+    EXPECT_EQ(8, device.records);
+    EXPECT_EQ("1.0.5.0", device.version);
+    Screenshot(L"rejected");
+
+    // RESTART reads the device again: in normal mode and newer than the file.
+    Click(L"buttonReinitialize");
+    ASSERT_TRUE(LoopUntilText(L"labelDeviceCannotUpdateError",
+                              L"The TAVIK8 device is up to date. An update is not needed."));
+    EXPECT_TRUE(Shows(L"labelDeviceCannotUpdateError"));
+    EXPECT_EQ(L"Device's current firmware version: 1.0.5.0", TextOf(L"labelDeviceFirmwareVersion"));
+    EXPECT_FALSE(Shows(L"labelUpdateProcessInformation"));
+    EXPECT_FALSE(Shows(L"buttonUpdateFirmware"));
+    EXPECT_FALSE(Shows(L"buttonReinitialize"));
+    EXPECT_TRUE(Shows(L"buttonExit"));
+    Screenshot(L"after_restart");
+}
+
 TEST_F(ScreenWindowTest, ADeviceThatNeverReturnsAsksForRestartAfterAboutTenSeconds)
 {
     mDevice->Reset(Mode::Update, "1.0.3.0");
