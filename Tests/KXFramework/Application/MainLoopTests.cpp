@@ -1,7 +1,9 @@
 // The application's main loop through the MFC application object: an exit
 // request ends it (closing the main window), and an exception out of the loop
-// shows the start-up error box and asks for the exit.
+// ends the run as a failure: its text on standard error, exit code 255, the
+// start-up error box and the exit.
 #include "Support/Shell/ShellTestSupport.h"
+#include "Support/Windows/StandardErrorCapture.h"
 
 #include "Notification/Notification.h"
 #include "Notification/NotificationCenterManager.h"
@@ -61,7 +63,9 @@ TEST_F(MainLoopTest, ExceptionOutOfTheLoopShowsTheErrorBoxAndExits)
     KX::RCPtr<TestApplication> app = MakeApplication();
     ASSERT_EQ(S_OK, app->RunApplicationStartup());
     app->mThrowFromLoop = true;
-    EXPECT_EQ(S_OK, app->RunMainLoop());
+    const std::string error = TestScreen::StandardErrorOf([&]() { EXPECT_EQ(S_OK, app->RunMainLoop()); });
+    EXPECT_NE(std::string::npos, error.find("broken handler")) << error;
+    EXPECT_EQ(KX::kUncaughtExceptionExitCode, KX::GetProgramExitCode());
     ASSERT_EQ(1u, sBoxes.size());
     EXPECT_EQ(L"Start-up failed in the test.", sBoxes[0].text);
     EXPECT_EQ(L"Test caption", sBoxes[0].caption);
