@@ -1,7 +1,7 @@
 #include "Application/StartupErrorBox.h"
 
 #include "System/DebugOutput.h"
-#include "Utilities/Storage/StringT.h"
+#include "System/UncaughtException.h"
 
 #include <ostream>
 
@@ -21,17 +21,6 @@ void ToDebugOutput(const wchar_t* text)
     std::wostream& stream = DebugOutput::GetInstance().GetWideStream();
     stream << text << L"\n";
     stream.flush();
-}
-
-void ToStandardError(const wchar_t* text)
-{
-    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    if (error && error != INVALID_HANDLE_VALUE) {
-        StringT<char, wchar_t> utf8(text);
-        utf8 += StringT<char, wchar_t>("\n");
-        DWORD written = 0;
-        WriteFile(error, utf8.GetData(), static_cast<DWORD>(utf8.GetLength()), &written, nullptr);
-    }
 }
 
 } // namespace
@@ -57,7 +46,7 @@ MessageBoxFunction SetStartupErrorBoxFunction(MessageBoxFunction function)
 void ReportFatalError(const wchar_t* text)
 {
     ToDebugOutput(text);
-    ToStandardError(text);
+    WriteLineToStandardError(text);
 }
 
 void ReportStartupProblem(const wchar_t* text)

@@ -17,12 +17,7 @@ void WriteReport(const StringT<wchar_t, char>& report)
     StringT<wchar_t, char> line = report;
     line += StringT<wchar_t, char>(L"\n");
     OutputDebugStringW(line.GetData());
-    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    if (error && error != INVALID_HANDLE_VALUE) {
-        const StringT<char, wchar_t> utf8(line.GetData());
-        DWORD written = 0;
-        WriteFile(error, utf8.GetData(), static_cast<DWORD>(utf8.GetLength()), &written, nullptr);
-    }
+    WriteLineToStandardError(report.GetData());
 }
 
 [[noreturn]] void OnTerminate() noexcept
@@ -36,6 +31,17 @@ void WriteReport(const StringT<wchar_t, char>& report)
 }
 
 } // namespace
+
+void WriteLineToStandardError(const wchar_t* text)
+{
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (!error || error == INVALID_HANDLE_VALUE)
+        return;
+    StringT<char, wchar_t> utf8(text);
+    utf8 += StringT<char, wchar_t>("\n");
+    DWORD written = 0;
+    WriteFile(error, utf8.GetData(), static_cast<DWORD>(utf8.GetLength()), &written, nullptr);
+}
 
 StringT<wchar_t, char> DescribeCurrentException()
 {

@@ -24,6 +24,11 @@ namespace KX {
 
 constexpr int32_t kUncaughtExceptionExitCode = 255;
 
+// Writes the text and a line end to the standard error stream, as UTF-8,
+// straight through the system (no lock, no buffer: safe on any thread and
+// at any moment); nothing when the process has no such stream.
+void WriteLineToStandardError(const wchar_t* text);
+
 // Inside a handler (catch (...)): the report of the exception being handled,
 // "<application name>: <what()>", or a text that names an exception of no
 // standard type. The application name is the MFC application object's, and
